@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what Vestrolande needs on a Debian machine, as root. Idempotent: packages already
+# present are not fetched again, and npm runs only when package-lock.json changed.
+#   scripts/install.sh app    what building and running the app needs
+#   scripts/install.sh test   that, and everything the tests and benchmarks need
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+purpose=${1:-app}
+packages=(cmake g++ make libboost-dev nlohmann-json3-dev chromium xdg-utils)
+if [ "$purpose" = test ]; then
+  packages+=(
+    libgtest-dev libbenchmark-dev
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 icoutils
+    librsvg2-bin fonttools xvfb wrk hyperfine
+  )
+  command -v node >/dev/null || packages+=(nodejs npm)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing ${missing[*]}"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+if [ "$purpose" = test ]; then
+  # Playwright drives Debian's Chromium; it must never download a browser of its own.
+  export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
+  if [ ! -f node_modules/.package-lock.json ] || ! cmp -s package-lock.json node_modules/.vestrolande-lock; then
+    npm ci --no-audit --no-fund
+    cp package-lock.json node_modules/.vestrolande-lock
+  fi
+fi

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test. Stops at the first stage that fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install.sh test
+
+jobs=$(nproc)
+stage() { printf '\n=== %s\n' "$*"; }
+
+build() {  # build <folder> [cmake options...]
+  local folder=$1
+  shift
+  cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$folder" --parallel "$jobs"
+}
+
+stage "Script unit tests"
+node --test test/unit/
+
+stage "Host: build and unit tests"
+build build/test
+ctest --test-dir build/test --output-on-failure --parallel "$jobs"
+
+stage "Host: protocol, lifecycle and durability tests"
+VESTROLANDE_EXE=build/test/host/vestrolande node --test --test-concurrency=1 test/protocol/ test/host/
+
+stage "Host under AddressSanitizer and UndefinedBehaviorSanitizer"
+build build/asan -DVESTROLANDE_SANITIZE=address,undefined
+ctest --test-dir build/asan --output-on-failure --parallel "$jobs"
+VESTROLANDE_EXE=build/asan/host/vestrolande node --test --test-concurrency=1 test/protocol/
+
+stage "Host under ThreadSanitizer: concurrency"
+build build/tsan -DVESTROLANDE_SANITIZE=thread
+VESTROLANDE_EXE=build/tsan/host/vestrolande TSAN_OPTIONS=halt_on_error=1 node --test test/protocol/concurrency.test.js
+
+stage "Browser tests"
+npx playwright test
+
+printf '\nAll tests passed.\n'
