@@ -75,11 +75,14 @@
     return match ? '#' + match[1].toLowerCase() : fallback;
   }
 
+  // A darker shade of c for details. The product is settled to six decimals before rounding,
+  // so that 45 × 0.7, which floating point makes 31.4999…, rounds up to 32 like the true 31.5.
   function dark(c, k = 0.72) {
     const n = parseInt(c.slice(1), 16);
-    return '#' + [16, 8, 0]
-      .map((shift) => Math.floor(((n >> shift) & 255) * k + 0.5).toString(16).padStart(2, '0'))
-      .join('');
+    return '#' + [16, 8, 0].map((shift) => {
+      const product = Math.round(((n >> shift) & 255) * k * 1e6) / 1e6;
+      return Math.floor(product + 0.5).toString(16).padStart(2, '0');
+    }).join('');
   }
 
   function num(x) {
