@@ -99,8 +99,9 @@
     '<stop offset="1" stop-color="#000000" stop-opacity="0.16"/>' +
     '</linearGradient>';
 
-  function shaded(d, fill) {
-    return `<path d="${d}" fill="${fill}"/><path d="${d}" fill="url(#s)"/>`;
+  function shaded(d, fill, fillRule) {
+    const rule = fillRule ? ` fill-rule="${fillRule}"` : '';
+    return `<path d="${d}" fill="${fill}"${rule}/><path d="${d}" fill="url(#s)"${rule}/>`;
   }
 
   function stroke(d, colour, width = 1.4, opacity = 0.55) {
@@ -232,7 +233,7 @@
         rect(0, 0, 6, 6, `fill="${c}"`) +
         `<path d="M0 0L6 6M6 0L0 6" stroke="${a}" stroke-opacity="0.28" stroke-width="1"/>` +
         '</pattern>' +
-        `<path d="${body}" fill="url(#w)"/><path d="${body}" fill="url(#s)"/>` +
+        shaded(body, 'url(#w)') +
         trim('M88 16L100 30L112 16M100 30L100 166M54 166L146 166') +
         trim('M88 16L62 22Q48 26 44 40L22 170M112 16L138 22Q152 26 156 40L178 170') +
         trim('M24 162L41 166M176 162L159 166') +
@@ -290,8 +291,7 @@
         return `M${num(x)} ${num(y)}L${num(x)} ${num(y + 14)}`;
       });
       return [180, 230,
-        `<path d="${SCARF}" fill="${c}" fill-rule="evenodd"/>` +
-        `<path d="${SCARF}" fill="url(#s)" fill-rule="evenodd"/>` +
+        shaded(SCARF, c, 'evenodd') +
         shaded('M96 93L104 92Q118 140 136 196L104 202Q104 140 96 93Z', dark(c, 0.9)) +
         stroke(fringe(82, 208, 118, 204) + fringe(104, 202, 136, 196), dark(c, 0.7), 1.4, 0.7) +
         stroke('M46 26Q90 18 134 26', dark(c, 0.7), 1, 0.3)];
