@@ -1,0 +1,216 @@
+// The pure pixel work of photo processing, on synthetic pictures built here as RGBA buffers.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const path = require('node:path');
+
+const ui = path.join(__dirname, '..', '..', 'ui');
+const engine = require(path.join(ui, 'engine.js'));
+const P = require(path.join(ui, 'imaging.js'));
+
+// A w × h picture; paint(x, y) gives [r, g, b] or [r, g, b, a].
+function picture(w, h, paint) {
+  const data = new Uint8ClampedArray(w * h * 4);
+  for (let y = 0; y < h; y++) {
+    for (let x = 0; x < w; x++) {
+      const [r, g, b, a = 255] = paint(x, y);
+      data.set([r, g, b, a], (y * w + x) * 4);
+    }
+  }
+  return { width: w, height: h, data };
+}
+
+function random(seed) {
+  let s = seed >>> 0;
+  return () => {
+    s = (s * 1664525 + 1013904223) >>> 0;
+    return s / 2 ** 32;
+  };
+}
+
+const inRect = (x, y, r) => x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1;
+const alphaAt = (out, w, x, y) => out[(y * w + x) * 4 + 3];
+
+test('colour distance: 0 for equal colours, about 1 per step in all channels, about 254.94 from black to white', () => {
+  assert.equal(P.colourDistance(10, 20, 30, 10, 20, 30), 0);
+  assert.ok(Math.abs(P.colourDistance(100, 100, 100, 101, 101, 101) - 1) < 0.01);
+  assert.ok(Math.abs(P.colourDistance(0, 0, 0, 255, 255, 255) - 254.94) < 0.005);
+  assert.equal(P.colourDistance(200, 10, 10, 10, 10, 200), P.colourDistance(10, 10, 200, 200, 10, 10), 'symmetric');
+});
+
+test('border clusters: the plain border colours, none for a transparent border, rare colours dropped', () => {
+  const plain = picture(40, 30, (x, y) => (x > 10 && x < 30 && y > 8 && y < 22 ? [200, 0, 0] : [230, 228, 220]));
+  assert.deepEqual(P.borderClusters(plain), [[230, 228, 220]], 'identical centres never win a sample');
+
+  // Left half grey, right half blue along the whole border: two references.
+  const split = picture(60, 60, (x) => (x < 30 ? [128, 128, 128] : [20, 40, 200]));
+  const refs = P.borderClusters(split).map((c) => c.map(Math.round)).sort((a, b) => a[2] - b[2]);
+  assert.deepEqual(refs, [[128, 128, 128], [20, 40, 200]]);
+
+  // A border that is red in only 2 of 100 sample positions: below the 12% share, it drops out.
+  const speck = picture(100, 100, (x, y) => (y === 0 && x < 2 ? [255, 0, 0] : [240, 240, 240]));
+  const kept = P.borderClusters(speck);
+  assert.equal(kept.length, 1);
+  assert.ok(kept[0][0] > 235 && kept[0][1] > 230);
+
+  const clear = picture(50, 50, (x, y) => (x > 5 && x < 45 && y > 5 && y < 45 ? [0, 0, 0, 255] : [255, 255, 255, 200]));
+  assert.deepEqual(P.borderClusters(clear), [], 'alpha 200 is not opaque enough to sample');
+  assert.deepEqual(P.borderClusters(picture(1, 1, () => [9, 8, 7])), [[9, 8, 7]]);
+});
+
+test('a garment on a plain background lifts: clear background, one-pixel soft edge, crop with a 3% margin', () => {
+  const w = 200;
+  const h = 160;
+  const garment = { x0: 50, y0: 30, x1: 149, y1: 129 }; // 100 × 100
+  const pixels = picture(w, h, (x, y) => (inRect(x, y, garment) ? [30, 40, 110] : [236, 232, 224]));
+  const before = Uint8ClampedArray.from(pixels.data);
+  const result = P.liftPixels(pixels, 30);
+  assert.equal(result.ok, true);
+  assert.equal(result.removed, 1 - (100 * 100) / (w * h));
+  assert.deepEqual(pixels.data, before, 'the source is never changed');
+
+  const out = result.data;
+  assert.equal(alphaAt(out, w, 0, 0), 0);
+  assert.equal(alphaAt(out, w, 47, 80), 0, 'background two pixels off the garment is clear');
+  assert.equal(alphaAt(out, w, 48, 80), 0);
+  assert.equal(alphaAt(out, w, 49, 80), 85, 'background next to the garment: 3 of 9 kept');
+  assert.equal(alphaAt(out, w, 50, 80), 170, 'garment edge: 6 of 9 kept');
+  assert.equal(alphaAt(out, w, 51, 80), 255);
+  assert.equal(alphaAt(out, w, 50, 30), 113, 'garment corner: 4 of 9 kept');
+  assert.equal(alphaAt(out, w, 49, 29), 28, 'diagonal corner: 1 of 9 kept');
+  assert.deepEqual([...out.subarray(0, 3)], [236, 232, 224], 'background keeps its colour under zero alpha');
+
+  // Soft values above 40 reach one pixel beyond the garment: box 49..150 × 29..130,
+  // pad = round(0.03 × 101) = 3.
+  assert.deepEqual(result.crop, { x: 46, y: 26, width: 108, height: 108 });
+});
+
+test('the crop margin stops at the canvas edge', () => {
+  const pixels = picture(120, 100, (x, y) => (x >= 62 && x <= 117 && y >= 10 && y <= 89 ? [180, 20, 20] : [240, 240, 240]));
+  const result = P.liftPixels(pixels, 30);
+  assert.equal(result.ok, true);
+  // Box 61..118 × 9..90, pad round(0.03 × 81) = 2; the right side stops at column 119.
+  assert.deepEqual(result.crop, { x: 59, y: 7, width: 61, height: 86 });
+  assert.deepEqual(P.cropBox({ minX: 0, minY: 0, maxX: 9, maxY: 99 }, 10, 100), { x: 0, y: 0, width: 10, height: 100 });
+});
+
+test('unevenly lit, noisy background: the fill follows the light and stops at the garment', () => {
+  const next = random(7);
+  const w = 240;
+  const h = 200;
+  const shirt = { x0: 70, y0: 40, x1: 169, y1: 159 };
+  const pixels = picture(w, h, (x, y) => {
+    const n = (next() - 0.5) * 8;
+    if (inRect(x, y, shirt)) return [150 + n, 30 + n, 40 + n];
+    const light = 200 + 45 * (x / w) - 15 * (y / h); // brighter to the right, darker downwards
+    return [light + n, light - 4 + n, light - 12 + n];
+  });
+  const result = P.liftPixels(pixels, 30);
+  assert.equal(result.ok, true);
+  const garmentShare = (100 * 120) / (w * h);
+  assert.ok(Math.abs(result.removed - (1 - garmentShare)) < 0.002, `removed ${result.removed}`);
+  assert.equal(alphaAt(result.data, w, 120, 100), 255);
+  assert.equal(alphaAt(result.data, w, 5, 5), 0);
+  assert.equal(alphaAt(result.data, w, 235, 195), 0);
+});
+
+test('lifting fails as it should: close-up, transparent border, too little background, no edge', () => {
+  const next = random(3);
+  const closeUp = picture(120, 120, () => {
+    const n = next() * 10;
+    return [90 + n, 60 + n, 40 + n];
+  });
+  const full = P.liftPixels(closeUp, 30);
+  assert.equal(full.ok, false);
+  assert.ok(full.removed > 0.97, `the fill ran into the garment: ${full.removed}`);
+
+  const transparentBorder = picture(60, 60, (x, y) => (x > 3 && x < 56 && y > 3 && y < 56 ? [0, 120, 0] : [255, 255, 255, 200]));
+  assert.deepEqual(P.liftPixels(transparentBorder, 30), { ok: false, removed: 0 });
+
+  // Background only in a frame two pixels wide: under 4% of the picture.
+  const frame = picture(200, 200, (x, y) => (Math.min(x, y, 199 - x, 199 - y) < 2 ? [250, 250, 250] : [20, 20, 160]));
+  const thin = P.liftPixels(frame, 30);
+  assert.equal(thin.ok, false);
+  assert.equal(thin.removed, (200 * 200 - 196 * 196) / (200 * 200));
+
+  // Isolated dots four pixels apart, away from the edge: no soft value is above 40.
+  const dots = picture(82, 82, (x, y) => (x >= 2 && y >= 2 && x <= 78 && y <= 78 && x % 4 === 2 && y % 4 === 2 ? [0, 0, 0] : [250, 250, 250]));
+  const dotted = P.liftPixels(dots, 30);
+  assert.equal(dotted.ok, false);
+  assert.ok(dotted.removed > 0.9 && dotted.removed < 0.97, `${dotted.removed}`);
+});
+
+test('a 1 × 1 picture never lifts', () => {
+  assert.deepEqual(P.liftPixels(picture(1, 1, () => [10, 200, 10]), 30), { ok: false, removed: 1 });
+  assert.deepEqual(P.liftPixels(picture(1, 1, () => [10, 200, 10, 100]), 30), { ok: false, removed: 0 });
+});
+
+test('tolerance: 0 or missing behaves like 30, and a higher tolerance takes more background', () => {
+  // A background that darkens in steps of 8 per 10 columns, with a garment in the middle.
+  const pixels = picture(200, 120, (x, y) => {
+    if (x >= 80 && x < 120 && y >= 30 && y < 90) return [10, 120, 60];
+    const shade = 240 - 8 * Math.floor(x / 10);
+    return [shade, shade, shade];
+  });
+  const at30 = P.liftPixels(pixels, 30);
+  assert.deepEqual(P.liftPixels(pixels, 0), at30);
+  assert.deepEqual(P.liftPixels(pixels), at30);
+  const removed = [6, 10, 30, 80].map((tol) => P.liftPixels(pixels, tol).removed);
+  for (let i = 1; i < removed.length; i++) assert.ok(removed[i] >= removed[i - 1], `${removed}`);
+  assert.ok(removed[0] < removed[2], `${removed}`);
+});
+
+test('the flood needs a chain of close neighbours: a ring of another colour shields what lies inside', () => {
+  // A dark ring encloses a patch of the background colour; the patch is not reachable.
+  const pixels = picture(100, 100, (x, y) => {
+    const d = Math.max(Math.abs(x - 50), Math.abs(y - 50));
+    if (d >= 20 && d <= 24) return [20, 20, 20];
+    return [235, 235, 235];
+  });
+  const fill = P.floodBackground(pixels, P.backgroundDistances(pixels, P.borderClusters(pixels)), 30);
+  assert.equal(fill.mask[50 * 100 + 50], 0, 'inside the ring stays');
+  assert.equal(fill.mask[0], 1);
+  assert.equal(fill.count, 100 * 100 - 49 * 49);
+  const queued = new Set(fill.queue.subarray(0, fill.count));
+  assert.equal(queued.size, fill.count, 'each pixel enters the queue once');
+});
+
+test('nearly transparent pixels count as background wherever they are', () => {
+  const distances = P.backgroundDistances(picture(2, 1, (x) => (x === 0 ? [0, 0, 0, 29] : [0, 0, 0, 30])), [[255, 255, 255]]);
+  assert.equal(distances[0], 0);
+  assert.ok(distances[1] > 250);
+});
+
+test('colours: one main colour, a second when it is different and large enough', () => {
+  const stripes = (w, h, share, a, b) => picture(w, h, (x) => (x % 100 < share ? b : a));
+  const navy = [28, 38, 82];
+  const camel = [196, 150, 92];
+  const two = P.colourEntries(stripes(400, 300, 30, navy, camel), true, engine);
+  assert.deepEqual(two.map((c) => c.family), ['navy', 'camel']);
+  assert.equal(two[0].hex, '#1c2652');
+  const one = P.colourEntries(stripes(400, 300, 15, navy, camel), true, engine);
+  assert.deepEqual(one.map((c) => c.family), ['navy'], 'a second colour under 18% is left out');
+
+  // Two reds 45 apart stay two clusters; the second is passed over and black, the third, takes its place.
+  const reds = picture(300, 300, (x) => (x < 140 ? [230, 20, 30] : x < 240 ? [150, 10, 20] : [10, 10, 10]));
+  assert.deepEqual(P.colourEntries(reds, true, engine), [{ family: 'red', hex: '#e6141e' }, { family: 'black', hex: '#0a0a0a' }]);
+  const darker = picture(300, 300, (x) => (x < 140 ? [230, 20, 30] : x < 240 ? [120, 10, 20] : [10, 10, 10]));
+  assert.deepEqual(P.colourEntries(darker, true, engine).map((c) => c.family), ['red', 'burgundy']);
+});
+
+test('colours: an uncut photo is read in its centre only; nothing opaque reads as grey', () => {
+  const framed = picture(300, 300, (x, y) => (x >= 66 && x < 234 && y >= 60 && y < 240 ? [200, 30, 40] : [10, 120, 60]));
+  assert.deepEqual(P.colourEntries(framed, false, engine), [{ family: 'red', hex: '#c81e28' }]);
+  assert.deepEqual(P.colourEntries(framed, true, engine).map((c) => c.family), ['green', 'red']);
+  const clear = picture(50, 50, () => [200, 30, 40, 199]);
+  assert.deepEqual(P.colourEntries(clear, true, engine), [{ family: 'grey', hex: '#9b9a97' }]);
+  assert.deepEqual(P.colourEntries(picture(1, 1, () => [255, 255, 255]), false, engine), [{ family: 'white', hex: '#ffffff' }]);
+});
+
+test('colours: about 6,000 sampling points whatever the size', () => {
+  for (const [w, h] of [[1000, 1000], [640, 480], [77, 77], [3000, 200]]) {
+    const area = P.colourWindow(w, h, true);
+    const points = Math.ceil(w / area.step) * Math.ceil(h / area.step);
+    assert.ok(points >= 6000 && points < 9000 || w * h < 6000, `${w}×${h}: ${points}`);
+  }
+  assert.deepEqual(P.colourWindow(1000, 1000, false), { x0: 220, y0: 200, x1: 780, y1: 800, step: 12 });
+});

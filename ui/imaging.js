@@ -1,0 +1,415 @@
+// Photo processing for the piece editor: reduce and turn a picture upright, lift the garment
+// off its plain background, read its main colours, and encode what the wardrobe keeps.
+// Everything stays on this computer. The pixel work is done by pure functions over
+// { width, height, data } buffers (data: RGBA bytes, rows top to bottom); the canvas
+// operations only read and write pixels around them.
+(function () {
+  'use strict';
+
+  const DEFAULT_TOLERANCE = 30;
+  const OPAQUE_ALPHA = 200; // border samples and colour points must be more opaque than this
+  const CLEAR_ALPHA = 30; // pixels less opaque than this count as background wherever they are
+  const NEIGHBOUR_SHARE = 0.7; // of the tolerance: the largest step between neighbours in the fill
+  const MIN_REMOVED = 0.06;
+  const MAX_REMOVED = 0.97;
+  const BOX_ALPHA = 40;
+  const MARGIN = 0.03;
+  const CENTRES = 3;
+  const PASSES = 8;
+  const CENTRE_SHARE = 0.12;
+  const COLOUR_POINTS = 6000;
+  const MERGE_DISTANCE = 34;
+  const SECOND_SHARE = 0.18;
+  const CLUSTERS_WALKED = 4;
+  const JPEG_QUALITY = 0.86;
+
+  // Redmean weighted distance, divided by 3: about 1 for one step in every channel.
+  function colourDistance(r1, g1, b1, r2, g2, b2) {
+    const mean = (r1 + r2) / 2;
+    const dr = r1 - r2;
+    const dg = g1 - g2;
+    const db = b1 - b2;
+    return Math.sqrt((2 + mean / 256) * dr * dr + 4 * dg * dg + (2 + (255 - mean) / 256) * db * db) / 3;
+  }
+
+  // Up to three reference background colours, by k-means over points along the border.
+  function borderClusters(pixels) {
+    const { width: w, height: h, data } = pixels;
+    const step = Math.max(1, Math.floor((w + h) / 400));
+    const samples = new Float64Array(12 * (Math.ceil(w / step) + Math.ceil(h / step)));
+    let n = 0;
+    const take = (x, y) => {
+      if (x < 0 || y < 0 || x >= w || y >= h) return;
+      const o = (y * w + x) * 4;
+      if (data[o + 3] <= OPAQUE_ALPHA) return;
+      samples[n * 3] = data[o];
+      samples[n * 3 + 1] = data[o + 1];
+      samples[n * 3 + 2] = data[o + 2];
+      n++;
+    };
+    for (let x = 0; x < w; x += step) {
+      take(x, 0);
+      take(x, 1);
+      take(x, h - 1);
+      take(x, h - 2);
+    }
+    for (let y = 0; y < h; y += step) {
+      take(0, y);
+      take(1, y);
+      take(w - 1, y);
+      take(w - 2, y);
+    }
+    if (n === 0) return [];
+
+    const centres = new Float64Array(CENTRES * 3);
+    [0, Math.floor(n / 2), n - 1].forEach((s, c) => centres.set(samples.subarray(s * 3, s * 3 + 3), c * 3));
+    const counts = new Int32Array(CENTRES);
+    const sums = new Float64Array(CENTRES * 3);
+    for (let pass = 0; pass < PASSES; pass++) {
+      counts.fill(0);
+      sums.fill(0);
+      for (let s = 0; s < n; s++) {
+        const r = samples[s * 3];
+        const g = samples[s * 3 + 1];
+        const b = samples[s * 3 + 2];
+        let best = 0;
+        let bestDistance = Infinity;
+        for (let c = 0; c < CENTRES; c++) {
+          const d = colourDistance(r, g, b, centres[c * 3], centres[c * 3 + 1], centres[c * 3 + 2]);
+          if (d < bestDistance) {
+            bestDistance = d;
+            best = c;
+          }
+        }
+        counts[best]++;
+        sums[best * 3] += r;
+        sums[best * 3 + 1] += g;
+        sums[best * 3 + 2] += b;
+      }
+      for (let c = 0; c < CENTRES; c++) {
+        if (counts[c] === 0) continue;
+        for (let k = 0; k < 3; k++) centres[c * 3 + k] = sums[c * 3 + k] / counts[c];
+      }
+    }
+    const references = [];
+    for (let c = 0; c < CENTRES; c++) {
+      if (counts[c] / n >= CENTRE_SHARE) references.push([centres[c * 3], centres[c * 3 + 1], centres[c * 3 + 2]]);
+    }
+    return references;
+  }
+
+  // Each pixel's distance to the nearest reference colour; 0 for nearly transparent pixels.
+  function backgroundDistances(pixels, references) {
+    const { width: w, height: h, data } = pixels;
+    const distances = new Float32Array(w * h);
+    for (let i = 0, o = 0; i < distances.length; i++, o += 4) {
+      if (data[o + 3] < CLEAR_ALPHA) continue;
+      let nearest = Infinity;
+      for (const [r, g, b] of references) {
+        const d = colourDistance(data[o], data[o + 1], data[o + 2], r, g, b);
+        if (d < nearest) nearest = d;
+      }
+      distances[i] = nearest;
+    }
+    return distances;
+  }
+
+  // Breadth-first fill from the border through the four side neighbours. A pixel is marked
+  // when it is queued, so each enters the queue once; the queue also serves the soft edge.
+  function floodBackground(pixels, distances, tolerance) {
+    const { width: w, height: h, data } = pixels;
+    const mask = new Uint8Array(w * h);
+    const queue = new Int32Array(w * h);
+    const stepLimit = NEIGHBOUR_SHARE * tolerance;
+    let head = 0;
+    let tail = 0;
+    const seed = (i) => {
+      if (mask[i] === 0 && distances[i] < tolerance) {
+        mask[i] = 1;
+        queue[tail++] = i;
+      }
+    };
+    for (let x = 0; x < w; x++) {
+      seed(x);
+      seed((h - 1) * w + x);
+    }
+    for (let y = 0; y < h; y++) {
+      seed(y * w);
+      seed(y * w + w - 1);
+    }
+    const reach = (q, r, g, b) => {
+      if (mask[q] !== 0 || !(distances[q] < tolerance)) return;
+      const o = q * 4;
+      if (colourDistance(r, g, b, data[o], data[o + 1], data[o + 2]) > stepLimit) return;
+      mask[q] = 1;
+      queue[tail++] = q;
+    };
+    while (head < tail) {
+      const p = queue[head++];
+      const x = p % w;
+      const o = p * 4;
+      const r = data[o];
+      const g = data[o + 1];
+      const b = data[o + 2];
+      if (x > 0) reach(p - 1, r, g, b);
+      if (x < w - 1) reach(p + 1, r, g, b);
+      if (p >= w) reach(p - w, r, g, b);
+      if (p < w * (h - 1)) reach(p + w, r, g, b);
+    }
+    return { mask, count: tail, queue };
+  }
+
+  // Alpha of every pixel becomes at most 255 × the share of non-background pixels among it
+  // and its eight neighbours, so the outline fades over one pixel on each side. Also finds
+  // the box of pixels whose soft value is above 40. `scratch` (one integer per pixel) holds
+  // the row-wise counts.
+  function softEdge(pixels, mask, scratch) {
+    const { width: w, height: h, data } = pixels;
+    const out = new Uint8ClampedArray(data);
+    const across = scratch || new Int32Array(w * h);
+    for (let y = 0; y < h; y++) {
+      const row = y * w;
+      for (let x = 0; x < w; x++) {
+        let kept = 1 - mask[row + x];
+        if (x > 0) kept += 1 - mask[row + x - 1];
+        if (x < w - 1) kept += 1 - mask[row + x + 1];
+        across[row + x] = kept;
+      }
+    }
+    let minX = w;
+    let minY = h;
+    let maxX = -1;
+    let maxY = -1;
+    for (let y = 0; y < h; y++) {
+      const above = y > 0 ? (y - 1) * w : -1;
+      const below = y < h - 1 ? (y + 1) * w : -1;
+      const rows = 1 + (above >= 0) + (below >= 0);
+      const row = y * w;
+      for (let x = 0; x < w; x++) {
+        let kept = across[row + x];
+        if (above >= 0) kept += across[above + x];
+        if (below >= 0) kept += across[below + x];
+        const cols = 1 + (x > 0) + (x < w - 1);
+        const soft = Math.round((255 * kept) / (rows * cols));
+        const a = (row + x) * 4 + 3;
+        if (soft < out[a]) out[a] = soft;
+        if (soft > BOX_ALPHA) {
+          if (x < minX) minX = x;
+          if (x > maxX) maxX = x;
+          if (y < minY) minY = y;
+          if (y > maxY) maxY = y;
+        }
+      }
+    }
+    const box = maxX < 0 ? null : { minX, minY, maxX, maxY };
+    return { data: out, box };
+  }
+
+  // The garment box grown by 3% of its larger side on every side, kept inside the canvas.
+  function cropBox(box, width, height) {
+    const pad = Math.round(MARGIN * Math.max(box.maxX - box.minX, box.maxY - box.minY));
+    const x0 = Math.max(0, box.minX - pad);
+    const y0 = Math.max(0, box.minY - pad);
+    const x1 = Math.min(width - 1, box.maxX + pad);
+    const y1 = Math.min(height - 1, box.maxY + pad);
+    return { x: x0, y: y0, width: x1 - x0 + 1, height: y1 - y0 + 1 };
+  }
+
+  // The whole lift on a pixel buffer: { ok, removed } and, when ok, the full-size output
+  // pixels and the crop rectangle.
+  function liftPixels(pixels, tolerance) {
+    const references = borderClusters(pixels);
+    if (references.length === 0) return { ok: false, removed: 0 };
+    const tol = tolerance || DEFAULT_TOLERANCE;
+    const distances = backgroundDistances(pixels, references);
+    const fill = floodBackground(pixels, distances, tol);
+    const removed = fill.count / (pixels.width * pixels.height);
+    if (removed < MIN_REMOVED || removed > MAX_REMOVED) return { ok: false, removed };
+    const edge = softEdge(pixels, fill.mask, fill.queue);
+    if (!edge.box) return { ok: false, removed };
+    return { ok: true, removed, data: edge.data, crop: cropBox(edge.box, pixels.width, pixels.height) };
+  }
+
+  // Sampling window and step of the colour reading: about 6,000 points, over the whole of a
+  // cut-out or the centre of an uncut photo.
+  function colourWindow(width, height, cutout) {
+    const step = Math.max(1, Math.floor(Math.sqrt((width * height) / COLOUR_POINTS)));
+    if (cutout) return { x0: 0, y0: 0, x1: width, y1: height, step };
+    return {
+      x0: Math.floor(0.22 * width),
+      y0: Math.floor(0.2 * height),
+      x1: Math.ceil(0.78 * width),
+      y1: Math.ceil(0.8 * height),
+      step,
+    };
+  }
+
+  // Buckets of 4 bits a channel, merged into clusters of nearby colour; one or two entries.
+  // `pixels` may be the window alone (origin at its top-left corner) or the whole canvas.
+  function windowColours(pixels, area, engine) {
+    const { width: w, data } = pixels;
+    const { x0, y0, x1, y1, step } = area;
+    const counts = new Int32Array(4096);
+    const sums = new Float64Array(4096 * 3);
+    const firstMet = new Int16Array(4096);
+    let buckets = 0;
+    let total = 0;
+    for (let y = y0; y < y1; y += step) {
+      for (let x = x0; x < x1; x += step) {
+        const o = (y * w + x) * 4;
+        if (data[o + 3] < OPAQUE_ALPHA) continue;
+        const r = data[o];
+        const g = data[o + 1];
+        const b = data[o + 2];
+        const key = ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4);
+        if (counts[key] === 0) firstMet[buckets++] = key;
+        counts[key]++;
+        sums[key * 3] += r;
+        sums[key * 3 + 1] += g;
+        sums[key * 3 + 2] += b;
+        total++;
+      }
+    }
+    if (total === 0) return [{ family: 'grey', hex: engine.FAMILIES.grey.hex }];
+
+    const order = Array.from(firstMet.subarray(0, buckets)).sort((a, b) => counts[b] - counts[a]);
+    const clusters = [];
+    for (const key of order) {
+      const n = counts[key];
+      const r = sums[key * 3] / n;
+      const g = sums[key * 3 + 1] / n;
+      const b = sums[key * 3 + 2] / n;
+      const near = clusters.find((c) => colourDistance(r, g, b, c.r / c.n, c.g / c.n, c.b / c.n) < MERGE_DISTANCE);
+      if (near) {
+        near.n += n;
+        near.r += sums[key * 3];
+        near.g += sums[key * 3 + 1];
+        near.b += sums[key * 3 + 2];
+      } else {
+        clusters.push({ n, r: sums[key * 3], g: sums[key * 3 + 1], b: sums[key * 3 + 2] });
+      }
+    }
+    clusters.sort((a, b) => b.n - a.n);
+
+    const chosen = [];
+    for (const cluster of clusters.slice(0, CLUSTERS_WALKED)) {
+      const hex = engine.rgbToHex(cluster.r / cluster.n, cluster.g / cluster.n, cluster.b / cluster.n);
+      const family = engine.familyOf(hex);
+      if (chosen.some((c) => c.family === family)) continue;
+      if (chosen.length === 1 && cluster.n < SECOND_SHARE * total) break;
+      chosen.push({ family, hex });
+      if (chosen.length === 2) break;
+    }
+    return chosen;
+  }
+
+  function colourEntries(pixels, cutout, engine) {
+    return windowColours(pixels, colourWindow(pixels.width, pixels.height, cutout), engine);
+  }
+
+  // ---- Canvas operations ----
+
+  function engineObject() {
+    return window.QuenEngine;
+  }
+
+  function newCanvas(width, height) {
+    const canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    return canvas;
+  }
+
+  // Canvases made here are read back, so they ask for pixels kept in memory.
+  function context(canvas) {
+    return canvas.getContext('2d', { willReadFrequently: true });
+  }
+
+  function loadImage(src) {
+    return new Promise((resolve, reject) => {
+      const img = new Image();
+      img.onload = () => resolve(img);
+      img.onerror = () => reject(new Error('This image could not be opened. Try a JPEG or PNG.'));
+      img.src = src;
+    });
+  }
+
+  function fileToDataUrl(file) {
+    return new Promise((resolve, reject) => {
+      const failed = () => reject(new Error('This file could not be read.'));
+      try {
+        const reader = new FileReader();
+        reader.onload = () => resolve(reader.result);
+        reader.onerror = failed;
+        reader.readAsDataURL(file);
+      } catch (error) {
+        failed();
+      }
+    });
+  }
+
+  function toCanvas(img, maxSide, rotate) {
+    const w0 = img.naturalWidth || img.width;
+    const h0 = img.naturalHeight || img.height;
+    const k = Math.min(1, maxSide / Math.max(w0, h0));
+    const w = Math.max(1, Math.round(w0 * k));
+    const h = Math.max(1, Math.round(h0 * k));
+    const quarters = ((((rotate || 0) / 90) % 4) + 4) % 4;
+    const odd = quarters % 2 === 1;
+    const canvas = newCanvas(odd ? h : w, odd ? w : h);
+    const ctx = context(canvas);
+    ctx.imageSmoothingEnabled = true;
+    ctx.imageSmoothingQuality = 'high';
+    ctx.translate(canvas.width / 2, canvas.height / 2);
+    ctx.rotate((quarters * Math.PI) / 2);
+    ctx.drawImage(img, -w / 2, -h / 2, w, h);
+    return canvas;
+  }
+
+  function readPixels(canvas) {
+    return context(canvas).getImageData(0, 0, canvas.width, canvas.height);
+  }
+
+  function liftBackground(src, tolerance) {
+    const pixels = readPixels(src);
+    const result = liftPixels(pixels, tolerance);
+    if (!result.ok) return { canvas: src, removed: result.removed, ok: false };
+    const { x, y, width, height } = result.crop;
+    const cut = newCanvas(width, height);
+    const full = new ImageData(result.data, pixels.width, pixels.height);
+    context(cut).putImageData(full, -x, -y, x, y, width, height);
+    return { canvas: cut, removed: result.removed, ok: true };
+  }
+
+  // Only the sampling window is read back from the canvas.
+  function readColours(canvas, cutout) {
+    const area = colourWindow(canvas.width, canvas.height, cutout);
+    const w = area.x1 - area.x0;
+    const h = area.y1 - area.y0;
+    const pixels = context(canvas).getImageData(area.x0, area.y0, w, h);
+    return windowColours(pixels, { x0: 0, y0: 0, x1: w, y1: h, step: area.step }, engineObject());
+  }
+
+  function encode(canvas, transparent) {
+    return transparent ? canvas.toDataURL('image/png') : canvas.toDataURL('image/jpeg', JPEG_QUALITY);
+  }
+
+  const pixelWork = {
+    colourDistance,
+    borderClusters,
+    backgroundDistances,
+    floodBackground,
+    softEdge,
+    cropBox,
+    liftPixels,
+    colourWindow,
+    colourEntries,
+  };
+
+  // Under Node (the unit tests) the pure pixel work is exported instead of the page object.
+  if (typeof module === 'object' && module && module.exports) {
+    module.exports = pixelWork;
+  } else {
+    window.QuenImaging = Object.freeze({ loadImage, fileToDataUrl, toCanvas, liftBackground, readColours, encode });
+  }
+})();
