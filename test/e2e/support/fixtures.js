@@ -1,0 +1,49 @@
+// The test object every browser test imports. It adds:
+//   openMeteo  (automatic) the two Open-Meteo origins answered from test/e2e/fixtures; any
+//              other request leaving the machine is refused and listed in openMeteo.refused
+//   host       the real host executable serving with a fresh data folder (started on use)
+//   opening    option, 'files' (default) or 'served': how openApp opens the app; set it for a
+//              block with test.use({ opening: 'served' }) to run the same tests both ways
+//   openApp    openApp(options) opens the app that way (starting a host only when served)
+//              and resolves with that host, or null from the files
+// Or open the app directly with openServed(page, host) or openFromFiles(page).
+const base = require('@playwright/test');
+const { startHost } = require('./host');
+const { keepOnThisMachine } = require('./network');
+const app = require('./app');
+
+const test = base.test.extend({
+  openMeteo: [async ({ context }, use) => {
+    await use(await keepOnThisMachine(context));
+  }, { auto: true }],
+
+  host: async ({}, use) => {
+    const host = await startHost();
+    try {
+      await use(host);
+    } finally {
+      await host.stop();
+    }
+  },
+
+  opening: ['files', { option: true }],
+
+  openApp: async ({ page, opening }, use) => {
+    let host = null;
+    try {
+      await use(async (options) => {
+        if (opening === 'served') {
+          host = host || await startHost();
+          await app.openServed(page, host, options);
+          return host;
+        }
+        await app.openFromFiles(page, options);
+        return null;
+      });
+    } finally {
+      if (host) await host.stop();
+    }
+  },
+});
+
+module.exports = { test, expect: base.expect, ...app, startHost };
