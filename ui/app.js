@@ -145,7 +145,7 @@
   const locks = new Set();
   let wardrobeFilter = 'all';
   let trayFilter = 'all';
-  let blocked = false;                // the stored document was unreadable: never write over it
+  let blocked = false;                // the stored document could not be read: never write over it
   const studio = { layout: 'grid4', slots: Array(9).fill(null), name: '', selected: -1 };
   let fetching = false;
   let saveTimer = null;
@@ -426,6 +426,8 @@
     try {
       text = await QuenStore.loadState();
     } catch (err) {
+      // What is stored may be whole and only out of reach, so nothing is written over it either.
+      blocked = true;
       banner(`Saved wardrobe could not be loaded: ${(err && err.message) || err}`);
     }
     if (text) {
