@@ -1,0 +1,131 @@
+#include "router.hpp"
+
+#include "actions.hpp"
+#include "api_wire.hpp"
+#include "embedded.hpp"
+#include "platform.hpp"
+#include "static_files.hpp"
+#include "text.hpp"
+
+namespace http = boost::beast::http;
+
+namespace {
+
+constexpr std::string_view kTokenHeader = "X-Quen-Token";
+
+void addProtectiveHeaders(Response& response) {
+  response.set("X-Content-Type-Options", "nosniff");
+  response.set("X-Frame-Options", "DENY");
+  response.set("Referrer-Policy", "no-referrer");
+  response.set(http::field::cache_control, "no-store");
+}
+
+Response protectedError(const Request& request, http::status status, std::string_view message) {
+  Response response = errorResponse(request, status, message);
+  addProtectiveHeaders(response);
+  return response;
+}
+
+// The first value of a header, empty when the header is absent.
+std::string_view firstValue(const Request& request, std::string_view name) {
+  const auto found = request.find(name);
+  return found == request.end() ? std::string_view{} : std::string_view(found->value());
+}
+
+struct Target {
+  std::string_view path;
+  std::string_view query;
+};
+
+// Splits a request target into path and query, accepting the absolute form a proxy would send.
+Target splitTarget(std::string_view target) {
+  if (target.starts_with("http://") || target.starts_with("https://")) {
+    const std::size_t authority = target.find("//") + 2;
+    const std::size_t pathStart = target.find('/', authority);
+    target = pathStart == std::string_view::npos ? std::string_view("/") : target.substr(pathStart);
+  }
+  const std::size_t question = target.find('?');
+  if (question == std::string_view::npos) return {target, {}};
+  return {target.substr(0, question), target.substr(question + 1)};
+}
+
+}  // namespace
+
+Response errorResponse(const Request& request, http::status status, std::string_view message) {
+  Response response{status, request.version()};
+  response.set(http::field::content_type, "text/plain; charset=utf-8");
+  response.set("X-Content-Type-Options", "nosniff");
+  response.body() = std::string(message) + "\n";
+  response.keep_alive(request.keep_alive());
+  response.prepare_payload();
+  return response;
+}
+
+Router::Screening Router::screen(const Request& header) {
+  // Only the exact address of this instance is served, so no page reached under another name
+  // (localhost, a rebinding domain) can talk to it.
+  if (header.count(http::field::host) != 1 || firstValue(header, "Host") != host_.expectedHost) {
+    return errorResponse(header, http::status::forbidden, "forbidden");
+  }
+
+  const Target target = splitTarget(header.target());
+  const auto path = percentDecode(target.path, false);
+  if (!path) return protectedError(header, http::status::bad_request, "bad request");
+
+  if (*path == "/api") {
+    const bool tokenOk = header.method() == http::verb::post &&
+                         constantTimeEquals(firstValue(header, kTokenHeader), host_.token);
+    const std::string_view contentType = firstValue(header, "Content-Type");
+    if (!tokenOk || !contentType.starts_with("application/json")) {
+      return protectedError(header, http::status::forbidden, "forbidden");
+    }
+    lifetime_.activity.exchange(clock_.now());
+    return ApiAdmitted{};
+  }
+
+  if (*path == "/bye" && header.method() == http::verb::post) {
+    const auto token = queryValue(target.query, "t");
+    if (token && constantTimeEquals(*token, host_.token)) {
+      lifetime_.goodbye.exchange(clock_.now());
+      Response response{http::status::no_content, header.version()};
+      addProtectiveHeaders(response);
+      response.keep_alive(header.keep_alive());
+      return response;
+    }
+  }
+
+  if (header.method() != http::verb::get && header.method() != http::verb::head) {
+    return protectedError(header, http::status::method_not_allowed, "method not allowed");
+  }
+  return serveFile(header, *path);
+}
+
+Response Router::finish(Screening screening, const Request& request) {
+  if (auto* answer = std::get_if<Response>(&screening)) return std::move(*answer);
+
+  const auto decoded = decodeRequest(request.body());
+  const ApiReply reply = decoded ? perform(*decoded, host_, lifetime_) : replyError("Invalid request");
+  Response response{http::status::ok, request.version()};
+  addProtectiveHeaders(response);
+  response.set(http::field::content_type, "application/json");
+  response.body() = encodeReply(reply);
+  response.keep_alive(request.keep_alive());
+  response.prepare_payload();
+  return response;
+}
+
+Response Router::serveFile(const Request& request, std::string_view decodedPath) {
+  const std::string name = staticFileName(decodedPath);
+  const auto bytes = findEmbedded(name);
+  if (!bytes) return protectedError(request, http::status::not_found, "404 page not found");
+
+  Response response{http::status::ok, request.version()};
+  addProtectiveHeaders(response);
+  response.set(http::field::content_type, contentTypeFor(name));
+  response.body() = name == "index.html"
+                        ? injectPage(*bytes, host_.token, platform::name(), settings::kVersion)
+                        : std::string(*bytes);
+  response.keep_alive(request.keep_alive());
+  response.prepare_payload();
+  return response;
+}
