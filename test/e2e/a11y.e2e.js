@@ -1,0 +1,72 @@
+// Accessibility: axe-core finds no serious or critical problem on any view or dialog.
+const { default: AxeBuilder } = require('@axe-core/playwright');
+const { test, expect } = require('./support/fixtures');
+const { exposeShell } = require('./shell-internals');
+
+const VIEWS = ['style', 'studio', 'week', 'wardrobe', 'looks', 'settings'];
+
+// How each dialog is opened for the check: the helpers fill their own; the rest open as they stand.
+const DIALOGS = [
+  ['piece-dialog', (id) => __shell.openDialog(document.getElementById(id))],
+  ['consent-dialog', (id) => __shell.openDialog(document.getElementById(id))],
+  ['place-dialog', (id) => __shell.openDialog(document.getElementById(id))],
+  ['swap-dialog', (id) => __shell.openDialog(document.getElementById(id))],
+  ['confirm-dialog', () => __shell.confirmBox('Delete everything?', 'All pieces will be removed.', 'Delete everything', true)],
+  ['date-dialog', () => __shell.dateBox('Plan this look')],
+  ['prompt-dialog', () => __shell.promptBox('Save to lookbook', 'Name this outfit', 'Soft tailoring')],
+];
+
+async function seriousProblems(page) {
+  const { violations } = await new AxeBuilder({ page }).analyze();
+  return violations
+    .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
+
+test.describe('accessibility', () => {
+  test.beforeEach(async ({ page, openApp }) => {
+    await exposeShell(page);
+    await openApp();
+    await page.evaluate(() => __shell.booted);
+  });
+
+  test('each view', async ({ page }) => {
+    for (const name of VIEWS) {
+      await page.locator(`.nav button[data-view="${name}"]`).click();
+      expect(await seriousProblems(page), name).toEqual([]);
+    }
+  });
+
+  test('each dialog', async ({ page }) => {
+    for (const [id, open] of DIALOGS) {
+      await page.evaluate(`void (${open})(${JSON.stringify(id)})`);
+      await expect(page.locator(`#${id}`)).toHaveAttribute('open', '');
+      expect(await seriousProblems(page), id).toEqual([]);
+      await page.keyboard.press('Escape');
+      await expect(page.locator('dialog[open]')).toHaveCount(0);
+    }
+  });
+
+  test('each view with everything the scripts may show', async ({ page }) => {
+    await page.evaluate(() => {
+      for (const el of document.querySelectorAll('main [hidden], .toast[hidden]')) {
+        if (!el.matches('section.view')) el.hidden = false;
+      }
+      document.getElementById('nav-count').textContent = '24';
+      document.getElementById('nav-looks').textContent = '3';
+      document.getElementById('samples-toggle').textContent = 'Remove samples';
+    });
+    for (const name of VIEWS) {
+      await page.locator(`.nav button[data-view="${name}"]`).click();
+      expect(await seriousProblems(page), name).toEqual([]);
+    }
+  });
+
+  test('the banner and the toast', async ({ page }) => {
+    await page.evaluate(() => {
+      __shell.banner('Your changes could not be saved (Disk full). Export a backup before closing.', 'save');
+      __shell.toast('Backup exported.');
+    });
+    expect(await seriousProblems(page)).toEqual([]);
+  });
+});
