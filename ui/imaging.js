@@ -22,6 +22,8 @@
   const SECOND_SHARE = 0.18;
   const CLUSTERS_WALKED = 4;
   const JPEG_QUALITY = 0.86;
+  const BACKGROUND = 1; // mask bits of the fill
+  const FAR = 2;
 
   // Redmean weighted distance, divided by 3: about 1 for one step in every channel.
   function colourDistance(r1, g1, b1, r2, g2, b2) {
@@ -98,34 +100,51 @@
     return references;
   }
 
-  // Each pixel's distance to the nearest reference colour; 0 for nearly transparent pixels.
-  function backgroundDistances(pixels, references) {
-    const { width: w, height: h, data } = pixels;
-    const distances = new Float32Array(w * h);
-    for (let i = 0, o = 0; i < distances.length; i++, o += 4) {
-      if (data[o + 3] < CLEAR_ALPHA) continue;
-      let nearest = Infinity;
-      for (const [r, g, b] of references) {
-        const d = colourDistance(data[o], data[o + 1], data[o + 2], r, g, b);
-        if (d < nearest) nearest = d;
-      }
-      distances[i] = nearest;
-    }
-    return distances;
-  }
-
   // Breadth-first fill from the border through the four side neighbours. A pixel is marked
   // when it is queued, so each enters the queue once; the queue also serves the soft edge.
-  function floodBackground(pixels, distances, tolerance) {
+  // A pixel's background distance (to the nearest reference colour, 0 for a nearly
+  // transparent pixel) is worked out only when the fill looks at the pixel, so the inside of
+  // the garment costs nothing; a pixel found too far from every reference is marked so and
+  // never worked out again. Mask bits: BACKGROUND, FAR.
+  function floodBackground(pixels, references, tolerance) {
     const { width: w, height: h, data } = pixels;
-    const mask = new Uint8Array(w * h);
-    const queue = new Int32Array(w * h);
+    const n = w * h;
+    const mask = new Uint8Array(n);
+    const queue = new Int32Array(n);
+    const refs = new Float64Array(references.length * 3);
+    references.forEach((c, i) => refs.set(c, i * 3));
+    const refCount = references.length;
     const stepLimit = NEIGHBOUR_SHARE * tolerance;
+    const perRow = 1 / w;
     let head = 0;
     let tail = 0;
+
+    // The nearest reference is found on the squared scale and the root taken once; the
+    // distance is compared as a 32-bit float.
+    const nearBackground = (i) => {
+      if ((mask[i] & FAR) !== 0) return false;
+      const o = i * 4;
+      if (data[o + 3] < CLEAR_ALPHA) return 0 < tolerance;
+      const r = data[o];
+      const g = data[o + 1];
+      const b = data[o + 2];
+      let nearest = Infinity;
+      for (let c = 0; c < refCount; c++) {
+        const rr = refs[c * 3];
+        const mean = (r + rr) / 2;
+        const dr = r - rr;
+        const dg = g - refs[c * 3 + 1];
+        const db = b - refs[c * 3 + 2];
+        const squared = (2 + mean / 256) * dr * dr + 4 * dg * dg + (2 + (255 - mean) / 256) * db * db;
+        if (squared < nearest) nearest = squared;
+      }
+      if (Math.fround(Math.sqrt(nearest) / 3) < tolerance) return true;
+      mask[i] |= FAR;
+      return false;
+    };
     const seed = (i) => {
-      if (mask[i] === 0 && distances[i] < tolerance) {
-        mask[i] = 1;
+      if ((mask[i] & BACKGROUND) === 0 && nearBackground(i)) {
+        mask[i] |= BACKGROUND;
         queue[tail++] = i;
       }
     };
@@ -137,60 +156,83 @@
       seed(y * w);
       seed(y * w + w - 1);
     }
-    const reach = (q, r, g, b) => {
-      if (mask[q] !== 0 || !(distances[q] < tolerance)) return;
-      const o = q * 4;
-      if (colourDistance(r, g, b, data[o], data[o + 1], data[o + 2]) > stepLimit) return;
-      mask[q] = 1;
-      queue[tail++] = q;
-    };
     while (head < tail) {
       const p = queue[head++];
-      const x = p % w;
+      const y = ((p + 0.5) * perRow) | 0; // row and column without an integer division
+      const x = p - y * w;
       const o = p * 4;
       const r = data[o];
       const g = data[o + 1];
       const b = data[o + 2];
-      if (x > 0) reach(p - 1, r, g, b);
-      if (x < w - 1) reach(p + 1, r, g, b);
-      if (p >= w) reach(p - w, r, g, b);
-      if (p < w * (h - 1)) reach(p + w, r, g, b);
+      for (let side = 0; side < 4; side++) {
+        let q;
+        if (side === 0) {
+          if (x === 0) continue;
+          q = p - 1;
+        } else if (side === 1) {
+          if (x === w - 1) continue;
+          q = p + 1;
+        } else if (side === 2) {
+          if (y === 0) continue;
+          q = p - w;
+        } else {
+          if (y === h - 1) continue;
+          q = p + w;
+        }
+        if ((mask[q] & BACKGROUND) !== 0 || !nearBackground(q)) continue;
+        const qo = q * 4;
+        if (colourDistance(r, g, b, data[qo], data[qo + 1], data[qo + 2]) > stepLimit) continue;
+        mask[q] |= BACKGROUND;
+        queue[tail++] = q;
+      }
     }
     return { mask, count: tail, queue };
+  }
+
+  // Soft values round(255 × kept / counted) for the 4, 6 or 9 pixels of a window.
+  function softTable(counted) {
+    const table = new Uint8Array(counted + 1);
+    for (let kept = 0; kept <= counted; kept++) table[kept] = Math.round((255 * kept) / counted);
+    return table;
   }
 
   // Alpha of every pixel becomes at most 255 × the share of non-background pixels among it
   // and its eight neighbours, so the outline fades over one pixel on each side. Also finds
   // the box of pixels whose soft value is above 40. `scratch` (one integer per pixel) holds
-  // the row-wise counts.
-  function softEdge(pixels, mask, scratch) {
+  // the row-wise counts; `out` receives the pixels (by default a copy of the source).
+  function softEdge(pixels, mask, scratch, out) {
     const { width: w, height: h, data } = pixels;
-    const out = new Uint8ClampedArray(data);
+    if (!out) out = new Uint8ClampedArray(data);
+    else if (out !== data) out.set(data);
     const across = scratch || new Int32Array(w * h);
     for (let y = 0; y < h; y++) {
       const row = y * w;
       for (let x = 0; x < w; x++) {
-        let kept = 1 - mask[row + x];
-        if (x > 0) kept += 1 - mask[row + x - 1];
-        if (x < w - 1) kept += 1 - mask[row + x + 1];
+        let kept = 1 - (mask[row + x] & BACKGROUND);
+        if (x > 0) kept += 1 - (mask[row + x - 1] & BACKGROUND);
+        if (x < w - 1) kept += 1 - (mask[row + x + 1] & BACKGROUND);
         across[row + x] = kept;
       }
     }
+    const tables = [null, null, null, null, softTable(4), null, softTable(6), null, null, softTable(9)];
+    const edgeRows = h > 1 ? 2 : 1;
+    const edgeCols = w > 1 ? 2 : 1;
     let minX = w;
     let minY = h;
     let maxX = -1;
     let maxY = -1;
     for (let y = 0; y < h; y++) {
-      const above = y > 0 ? (y - 1) * w : -1;
-      const below = y < h - 1 ? (y + 1) * w : -1;
-      const rows = 1 + (above >= 0) + (below >= 0);
       const row = y * w;
+      const above = y > 0 ? row - w : -1;
+      const below = y < h - 1 ? row + w : -1;
+      const rows = h === 1 ? 1 : y === 0 || y === h - 1 ? edgeRows : 3;
+      const inner = tables[rows * 3] || softTable(rows * 3);
+      const outer = tables[rows * edgeCols] || softTable(rows * edgeCols);
       for (let x = 0; x < w; x++) {
         let kept = across[row + x];
         if (above >= 0) kept += across[above + x];
         if (below >= 0) kept += across[below + x];
-        const cols = 1 + (x > 0) + (x < w - 1);
-        const soft = Math.round((255 * kept) / (rows * cols));
+        const soft = (x === 0 || x === w - 1 ? outer : inner)[kept];
         const a = (row + x) * 4 + 3;
         if (soft < out[a]) out[a] = soft;
         if (soft > BOX_ALPHA) {
@@ -216,16 +258,16 @@
   }
 
   // The whole lift on a pixel buffer: { ok, removed } and, when ok, the full-size output
-  // pixels and the crop rectangle.
-  function liftPixels(pixels, tolerance) {
+  // pixels and the crop rectangle. With `inPlace` the output is written over the buffer's
+  // own bytes (for a buffer that is already a private copy); otherwise the source is kept.
+  function liftPixels(pixels, tolerance, inPlace) {
     const references = borderClusters(pixels);
     if (references.length === 0) return { ok: false, removed: 0 };
     const tol = tolerance || DEFAULT_TOLERANCE;
-    const distances = backgroundDistances(pixels, references);
-    const fill = floodBackground(pixels, distances, tol);
+    const fill = floodBackground(pixels, references, tol);
     const removed = fill.count / (pixels.width * pixels.height);
     if (removed < MIN_REMOVED || removed > MAX_REMOVED) return { ok: false, removed };
-    const edge = softEdge(pixels, fill.mask, fill.queue);
+    const edge = softEdge(pixels, fill.mask, fill.queue, inPlace ? pixels.data : undefined);
     if (!edge.box) return { ok: false, removed };
     return { ok: true, removed, data: edge.data, crop: cropBox(edge.box, pixels.width, pixels.height) };
   }
@@ -245,17 +287,20 @@
   }
 
   // Buckets of 4 bits a channel, merged into clusters of nearby colour; one or two entries.
-  // `pixels` may be the window alone (origin at its top-left corner) or the whole canvas.
+  // `pixels` may be the whole canvas, or the sampled rows alone stacked one under the other
+  // (then `rowStep` is 1 and `step` still spaces the columns).
   function windowColours(pixels, area, engine) {
     const { width: w, data } = pixels;
-    const { x0, y0, x1, y1, step } = area;
+    const { x0, y0, x1, y1 } = area;
+    const rowStep = area.rowStep || area.step;
+    const colStep = area.step;
     const counts = new Int32Array(4096);
     const sums = new Float64Array(4096 * 3);
     const firstMet = new Int16Array(4096);
     let buckets = 0;
     let total = 0;
-    for (let y = y0; y < y1; y += step) {
-      for (let x = x0; x < x1; x += step) {
+    for (let y = y0; y < y1; y += rowStep) {
+      for (let x = x0; x < x1; x += colStep) {
         const o = (y * w + x) * 4;
         if (data[o + 3] < OPAQUE_ALPHA) continue;
         const r = data[o];
@@ -371,23 +416,30 @@
   }
 
   function liftBackground(src, tolerance) {
+    // The pixels read back are a private copy, so the output is written over them; only the
+    // crop goes onto the new canvas.
     const pixels = readPixels(src);
-    const result = liftPixels(pixels, tolerance);
+    const result = liftPixels(pixels, tolerance, true);
     if (!result.ok) return { canvas: src, removed: result.removed, ok: false };
     const { x, y, width, height } = result.crop;
     const cut = newCanvas(width, height);
-    const full = new ImageData(result.data, pixels.width, pixels.height);
-    context(cut).putImageData(full, -x, -y, x, y, width, height);
+    context(cut).putImageData(pixels, -x, -y, x, y, width, height);
     return { canvas: cut, removed: result.removed, ok: true };
   }
 
-  // Only the sampling window is read back from the canvas.
+  // Only the sampled rows of the window are read back from the canvas: reading pixels back
+  // costs far more than counting them. They are stacked into a buffer of one row each.
   function readColours(canvas, cutout) {
     const area = colourWindow(canvas.width, canvas.height, cutout);
     const w = area.x1 - area.x0;
-    const h = area.y1 - area.y0;
-    const pixels = context(canvas).getImageData(area.x0, area.y0, w, h);
-    return windowColours(pixels, { x0: 0, y0: 0, x1: w, y1: h, step: area.step }, engineObject());
+    const rows = Math.ceil((area.y1 - area.y0) / area.step);
+    const ctx = context(canvas);
+    const data = new Uint8ClampedArray(w * rows * 4);
+    for (let i = 0; i < rows; i++) {
+      data.set(ctx.getImageData(area.x0, area.y0 + i * area.step, w, 1).data, i * w * 4);
+    }
+    const stacked = { x0: 0, y0: 0, x1: w, y1: rows, step: area.step, rowStep: 1 };
+    return windowColours({ width: w, height: rows, data }, stacked, engineObject());
   }
 
   function encode(canvas, transparent) {
@@ -397,7 +449,6 @@
   const pixelWork = {
     colourDistance,
     borderClusters,
-    backgroundDistances,
     floodBackground,
     softEdge,
     cropBox,

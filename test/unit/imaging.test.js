@@ -27,6 +27,10 @@ function random(seed) {
   };
 }
 
+// Bits of the fill's mask: background, and found too far from every reference colour.
+const BACKGROUND = 1;
+const FAR = 2;
+
 const inRect = (x, y, r) => x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1;
 const alphaAt = (out, w, x, y) => out[(y * w + x) * 4 + 3];
 
@@ -166,18 +170,23 @@ test('the flood needs a chain of close neighbours: a ring of another colour shie
     if (d >= 20 && d <= 24) return [20, 20, 20];
     return [235, 235, 235];
   });
-  const fill = P.floodBackground(pixels, P.backgroundDistances(pixels, P.borderClusters(pixels)), 30);
-  assert.equal(fill.mask[50 * 100 + 50], 0, 'inside the ring stays');
-  assert.equal(fill.mask[0], 1);
+  const fill = P.floodBackground(pixels, P.borderClusters(pixels), 30);
+  assert.equal(fill.mask[50 * 100 + 50] & BACKGROUND, 0, 'inside the ring stays');
+  assert.equal(fill.mask[0] & BACKGROUND, BACKGROUND);
   assert.equal(fill.count, 100 * 100 - 49 * 49);
   const queued = new Set(fill.queue.subarray(0, fill.count));
   assert.equal(queued.size, fill.count, 'each pixel enters the queue once');
 });
 
-test('nearly transparent pixels count as background wherever they are', () => {
-  const distances = P.backgroundDistances(picture(2, 1, (x) => (x === 0 ? [0, 0, 0, 29] : [0, 0, 0, 30])), [[255, 255, 255]]);
-  assert.equal(distances[0], 0);
-  assert.ok(distances[1] > 250);
+test('nearly transparent pixels count as background wherever they are; the inside is never looked at', () => {
+  const pair = picture(2, 1, (x) => (x === 0 ? [0, 0, 0, 29] : [0, 0, 0, 30]));
+  const fill = P.floodBackground(pair, [[255, 255, 255]], 30);
+  assert.deepEqual([...fill.mask], [BACKGROUND, FAR]);
+  const boxed = picture(9, 9, (x, y) => (x > 1 && x < 7 && y > 1 && y < 7 ? [200, 0, 0] : [250, 250, 250]));
+  const inner = P.floodBackground(boxed, P.borderClusters(boxed), 30);
+  assert.equal(inner.mask[4 * 9 + 4], 0, 'the middle of the garment was never looked at');
+  assert.equal(inner.mask[2 * 9 + 3], FAR, 'the garment edge was found too far from the floor');
+  assert.equal(inner.mask[1 * 9 + 3], BACKGROUND);
 });
 
 test('colours: one main colour, a second when it is different and large enough', () => {
