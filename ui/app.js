@@ -215,8 +215,20 @@
     const el = $('toast');
     el.textContent = text;
     el.hidden = false;
+    raise(el);
     clearTimeout(toastTimer);
-    toastTimer = setTimeout(() => { el.hidden = true; }, 3400);
+    toastTimer = setTimeout(() => {
+      el.hidden = true;
+      if (el.matches(':popover-open')) el.hidePopover();
+    }, 3400);
+  }
+
+  /** Puts the toast in the top layer, so that it shows above a dialog opened before it. */
+  function raise(el) {
+    if (typeof el.showPopover !== 'function') return;
+    if (!el.popover) el.popover = 'manual';
+    if (el.matches(':popover-open')) el.hidePopover();
+    el.showPopover();
   }
 
   const dialogOpen = () => document.querySelector('dialog[open]') !== null;

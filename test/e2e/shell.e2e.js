@@ -273,6 +273,25 @@ test.describe('shell helpers', () => {
     expect(await bannerState(page)).toEqual({ hidden: false, text: MEMORY_ONLY, kind: null });
   });
 
+  test('a toast lasts 3,400 ms after the latest one and shows above an open dialog', async ({ page, openApp }) => {
+    await page.clock.install();
+    await start(page, openApp);
+    await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
+    // In the top layer the toast stands above the modal dialog opened before it.
+    const toast = () => page.evaluate(() => {
+      const el = document.getElementById('toast');
+      return { hidden: el.hidden, text: el.textContent, onTop: el.matches(':popover-open') };
+    });
+    await page.evaluate(() => { __shell.toast('Planned for Mon 3 Mar.'); });
+    expect(await toast()).toEqual({ hidden: false, text: 'Planned for Mon 3 Mar.', onTop: true });
+    await page.clock.runFor(3000);
+    await page.evaluate(() => { __shell.confirmBox('Sure?', 'Really.'); __shell.toast('Saved to your lookbook.'); });
+    await page.clock.runFor(3399);
+    expect(await toast()).toEqual({ hidden: false, text: 'Saved to your lookbook.', onTop: true });
+    await page.clock.runFor(1);
+    expect(await toast()).toEqual({ hidden: true, text: 'Saved to your lookbook.', onTop: false });
+  });
+
   test('the network line follows fetching and weather access', async ({ page, openApp }) => {
     await start(page, openApp);
     const rows = await page.evaluate(() => [[false, 'ask'], [false, 'off'], [false, 'always'], [true, 'off']].map(([fetching, access]) => {
