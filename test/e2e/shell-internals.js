@@ -10,7 +10,7 @@ const ENDING = '\n  boot();\n})();\n';
 const EXPOSED = [
   'h', 'iso', 'parse', 'addDays', 'monday', 'todayStr', 'fmtShort', 'fmtLong', 'uid', 'icon',
   'save', 'flush', 'banner', 'toast', 'openDialog', 'confirmBox', 'promptBox', 'dateBox',
-  'go', 'renderAll', 'renderNet', 'items', 'src', 'isCut',
+  'go', 'renderAll', 'renderNet', 'items', 'byId', 'unit', 'src', 'isCut', 'catLabel', 'occLabel', 'layoutDef',
 ];
 const READABLE = ['state', 'view', 'blocked', 'fetching', 'selectedDate', 'photos'];
 
