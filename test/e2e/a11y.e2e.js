@@ -24,6 +24,9 @@ async function seriousProblems(page) {
 }
 
 test.describe('accessibility', () => {
+  // axe takes some seconds for each of the page's states on a busy machine.
+  test.describe.configure({ timeout: 180_000 });
+
   test.beforeEach(async ({ page, openApp }) => {
     await exposeShell(page);
     await openApp();
