@@ -25,6 +25,21 @@ const ODD_TEXT = ['', ' ', 'x', 'Vestrolande', '18', 'false', '\u00e9t\u00e9', '
   'hat', 'navy', 'everyday', 'F', 'forecast', 'p1', 's1', 'a'.repeat(45)];
 const ODD_NUMBERS = [0, -0, 1, 2.5, -1, 9, 1e9, -1e9, 0.1, 75, 1.5, 3, 4, 99.5];
 
+// Sets an own property even for "__proto__", as JSON.parse does.
+function ownKey(obj, key, value) {
+  Object.defineProperty(obj, key, { value, enumerable: true, writable: true, configurable: true });
+}
+
+// A deep copy of a JSON value that keeps own "__proto__" keys and -0, which structuredClone
+// and a JSON round trip respectively would lose.
+function cloneJson(value) {
+  if (Array.isArray(value)) return value.map(cloneJson);
+  if (value === null || typeof value !== 'object') return value;
+  const out = {};
+  for (const key of Object.keys(value)) ownKey(out, key, cloneJson(value[key]));
+  return out;
+}
+
 // Any JSON value, biased toward the shapes the document uses so that deep paths get reached.
 function randomJson(r, depth) {
   const d = depth === undefined ? 4 : depth;
@@ -36,9 +51,9 @@ function randomJson(r, depth) {
   if (k === 5) return Array.from({ length: r.int(0, 5) }, () => randomJson(r, d - 1));
   const keys = ['id', 'name', 'category', 'colors', 'family', 'hex', 'warmth', 'occasions', 'itemIds',
     'layout', 'cells', 'weather', 'tmax', 'amax', 'lat', 'lon', 'days', 'date', 'place', 'wornDates',
-    'accent', 'art', 'x', '2024-01-01'];
+    'accent', 'art', 'x', '2024-01-01', '__proto__'];
   const out = {};
-  for (let i = r.int(0, 5); i > 0; i--) out[r.oneOf(keys)] = randomJson(r, d - 1);
+  for (let i = r.int(0, 5); i > 0; i--) ownKey(out, r.oneOf(keys), randomJson(r, d - 1));
   return out;
 }
 
@@ -61,6 +76,16 @@ function randomId(r) {
 function randomDate(r) {
   const d = new Date(Date.UTC(2024, 0, 1) + r.int(0, 120) * 86400000);
   return d.toISOString().slice(0, 10);
+}
+
+// A forecast day: a date followed by whatever random fields.
+function datedDay(r) {
+  const day = { date: randomDate(r) };
+  const extra = randomJson(r, 2);
+  if (extra !== null && typeof extra === 'object' && !Array.isArray(extra)) {
+    for (const key of Object.keys(extra)) ownKey(day, key, extra[key]);
+  }
+  return day;
 }
 
 // A document-shaped value with random faults in every section.
@@ -89,9 +114,11 @@ function randomDocument(r) {
   const board = () => ({ layout: r.chance(0.7) ? r.oneOf(engine.LAYOUT_IDS.concat(['tiles'])) : randomJson(r, 0), cells: r.chance(0.7) ? someIds() : randomJson(r, 1) });
   const plans = {};
   for (let i = r.int(0, 4); i > 0; i--) {
-    plans[r.chance(0.8) ? randomDate(r) : r.oneOf(ODD_TEXT)] = r.chance(0.85)
+    const key = r.chance(0.8) ? randomDate(r) : r.oneOf(ODD_TEXT);
+    const value = r.chance(0.85)
       ? Object.assign({ itemIds: someIds(), occasion: randomJson(r, 0), weather: r.chance(0.5) ? randomJson(r, 2) : { tmax: randomJson(r, 0) }, worn: randomJson(r, 0), name: randomJson(r, 0) }, board())
       : randomJson(r, 2);
+    ownKey(plans, key, value);
   }
   const doc = {
     app: 'Vestrolande',
@@ -101,7 +128,7 @@ function randomDocument(r) {
     items,
     looks: r.chance(0.8) ? Array.from({ length: r.int(0, 4) }, () => Object.assign({ id: r.chance(0.8) ? randomId(r) : randomJson(r, 0), name: randomJson(r, 0), itemIds: someIds(), note: randomJson(r, 0) }, board())) : randomJson(r, 2),
     plans: r.chance(0.8) ? plans : randomJson(r, 2),
-    forecast: r.chance(0.6) ? { place: { lat: r.chance(0.9) ? r.int(-100, 100) : randomJson(r, 0), lon: r.int(-200, 200), name: randomJson(r, 0) }, fetched: randomJson(r, 0), days: Array.from({ length: r.int(0, 20) }, () => (r.chance(0.8) ? Object.assign({ date: randomDate(r) }, randomJson(r, 2)) : randomJson(r, 1))) } : randomJson(r, 2),
+    forecast: r.chance(0.6) ? { place: { lat: r.chance(0.9) ? r.int(-100, 100) : randomJson(r, 0), lon: r.int(-200, 200), name: randomJson(r, 0) }, fetched: randomJson(r, 0), days: Array.from({ length: r.int(0, 20) }, () => (r.chance(0.8) ? datedDay(r) : randomJson(r, 1))) } : randomJson(r, 2),
   };
   // Break a marker now and then so rejection is exercised too.
   if (r.chance(0.05)) doc[r.oneOf(['app', 'version', 'items'])] = randomJson(r, 1);
@@ -112,10 +139,15 @@ function randomDocument(r) {
 // Clean pieces as validation leaves them, with enough variety to reach every scoring rule.
 function randomPiece(r, id, options) {
   const o = options || {};
-  const family = r.chance(o.accentChance === undefined ? 0.35 : o.accentChance)
+  let family = r.chance(o.accentChance === undefined ? 0.35 : o.accentChance)
     ? r.oneOf(engine.FAMILY_IDS.filter((f) => !engine.isNeutral(f)))
     : r.oneOf(engine.FAMILY_IDS.filter((f) => engine.isNeutral(f)));
-  const hex = r.chance(0.5) ? engine.FAMILIES[family].hex : engine.rgbToHex(r.int(0, 255), r.int(0, 255), r.int(0, 255));
+  let hex = r.chance(0.5) ? engine.FAMILIES[family].hex : engine.rgbToHex(r.int(0, 255), r.int(0, 255), r.int(0, 255));
+  // Pieces that never went through validation may name families outside the table.
+  if (o.oddChance && r.chance(o.oddChance)) {
+    family = r.oneOf(['mauve', 'Navy', 'constructor']);
+    hex = r.chance(0.5) ? '' : hex;
+  }
   const worn = r.chance(o.wornChance === undefined ? 0.3 : o.wornChance)
     ? Array.from({ length: r.int(1, o.maxWorn || 4) }, () => randomDate(r)) : [];
   return {
@@ -155,5 +187,5 @@ function randomWeather(r) {
 }
 
 module.exports = {
-  makeRandom, randomJson, randomText, randomDocument, randomPiece, randomWardrobe, randomWeather, randomDate,
+  makeRandom, cloneJson, randomJson, randomText, randomDocument, randomPiece, randomWardrobe, randomWeather, randomDate,
 };
