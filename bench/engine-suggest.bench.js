@@ -30,19 +30,27 @@ const baseOptions = {
   count: 3,
 };
 
+// Wall time per call, and CPU time per call, which a busy shared machine disturbs less.
 function measure(fn, n) {
-  const times = [];
+  const wall = [];
+  const cpu = [];
   const results = [];
   for (let i = 0; i < n; i++) {
     const options = Object.assign({ seed: 1 + i * 7919 }, baseOptions);
+    const cpuStart = process.cpuUsage();
     const start = process.hrtime.bigint();
     const looks = fn(options);
-    times.push(Number(process.hrtime.bigint() - start) / 1e6);
-    results.push(looks.map((l) => l.score + ' ' + l.items.map((i) => i.id).join(',')).join(' | '));
+    wall.push(Number(process.hrtime.bigint() - start) / 1e6);
+    const used = process.cpuUsage(cpuStart);
+    cpu.push((used.user + used.system) / 1000);
+    results.push(looks.map((l) => l.score + ' ' + l.items.map((p) => p.id).join(',')).join(' | '));
   }
-  times.sort((a, b) => a - b);
-  const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))];
-  return { median: at(0.5), p90: at(0.9), min: times[0], max: times[times.length - 1], results };
+  const median = (list) => list.slice().sort((a, b) => a - b)[Math.floor(list.length / 2)];
+  const sorted = wall.slice().sort((a, b) => a - b);
+  return {
+    median: median(wall), p90: sorted[Math.min(n - 1, Math.floor(0.9 * n))], min: sorted[0], max: sorted[n - 1],
+    cpu: median(cpu), results,
+  };
 }
 
 const wx = engine.analyseWeather(baseOptions.weather);
@@ -51,9 +59,9 @@ console.log(`wardrobe: ${items.length} pieces; eff ${wx.eff.toFixed(1)}; calls: 
 measure(engine.suggest, 10); // warm-up
 const fast = measure(engine.suggest, calls);
 const plain = measure(plainSuggest, oracleCalls);
-console.log('                 median      p90      min      max   (ms per call)');
-console.log(`engine.suggest ${fmt(fast.median)} ${fmt(fast.p90)} ${fmt(fast.min)} ${fmt(fast.max)}`);
-console.log(`plain search   ${fmt(plain.median)} ${fmt(plain.p90)} ${fmt(plain.min)} ${fmt(plain.max)}`);
+console.log('                 median      p90      min      max   median CPU   (ms per call)');
+console.log(`engine.suggest ${fmt(fast.median)} ${fmt(fast.p90)} ${fmt(fast.min)} ${fmt(fast.max)}     ${fmt(fast.cpu)}`);
+console.log(`plain search   ${fmt(plain.median)} ${fmt(plain.p90)} ${fmt(plain.min)} ${fmt(plain.max)}     ${fmt(plain.cpu)}`);
 console.log(`speed-up (median): ${(plain.median / fast.median).toFixed(1)}x`);
 const agree = plain.results.every((looks, i) => looks === fast.results[i]);
 console.log(`same looks and scores on the ${oracleCalls} calls timed with both: ${agree ? 'yes' : 'NO'}`);
