@@ -36,8 +36,10 @@ std::string windowAddress(std::uint16_t port) { return "http://127.0.0.1:" + std
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string programName = argc > 0 ? argv[0] : "vestrolande";
-  const FlagsOutcome parsed = parseFlags(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+  const std::vector<std::string> arguments = platform::commandLine(argc, argv);
+  const std::string programName = arguments.empty() ? "vestrolande" : arguments.front();
+  const FlagsOutcome parsed =
+      parseFlags(std::vector<std::string>(arguments.begin() + std::min<std::size_t>(arguments.size(), 1), arguments.end()));
   if (parsed.kind == FlagsOutcome::Kind::Help) {
     std::cerr << usageText(programName);
     return 0;

@@ -17,6 +17,10 @@ namespace platform {
 // The platform's name as the served page learns it ("windows", "linux").
 std::string_view name();
 
+// The program's name and arguments as UTF-8 (on Windows from the system's UTF-16 command
+// line, since `argv` there is in the ANSI code page).
+std::vector<std::string> commandLine(int argc, char** argv);
+
 // The per-user folder that holds the wardrobe by default, or why there is none.
 Result<std::filesystem::path> defaultDataFolder();
 

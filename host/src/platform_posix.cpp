@@ -124,6 +124,8 @@ std::optional<std::vector<std::string>> dialogCommand(const std::string& message
 
 std::string_view name() { return "linux"; }
 
+std::vector<std::string> commandLine(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
+
 Result<std::filesystem::path> defaultDataFolder() {
   // A relative $XDG_CONFIG_HOME is invalid by its own rules and is passed over.
   const std::string configHome = environment("XDG_CONFIG_HOME");
