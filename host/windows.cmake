@@ -1,0 +1,33 @@
+# The Windows executable: Vestrolande.exe, a GUI-subsystem program linked statically so that it
+# needs no DLL beside it, carrying its icon, version record and manifest.
+
+enable_language(RC)
+
+# Windows 10 API level for Asio and the system headers; the W functions by default.
+target_compile_definitions(vestrolande_core PUBLIC
+  _WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+target_link_libraries(vestrolande_core PUBLIC ws2_32 mswsock bcrypt shell32 user32)
+
+set_target_properties(vestrolande PROPERTIES OUTPUT_NAME Vestrolande WIN32_EXECUTABLE ON)
+target_link_options(vestrolande PRIVATE -static -static-libgcc -static-libstdc++ $<$<CONFIG:Release,MinSizeRel>:-s>)
+
+# The icon group: the application icon drawn at seven sizes from its SVG source.
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(ICOTOOL icotool REQUIRED)
+set(icon_source "${PROJECT_SOURCE_DIR}/tools/icons/vestrolande-icon.svg")
+set(icon_file "${CMAKE_CURRENT_BINARY_DIR}/resources/vestrolande.ico")
+file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/resources")
+add_custom_command(
+  OUTPUT "${icon_file}"
+  COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/resources/make-icon.sh" "${icon_file}"
+  DEPENDS "${icon_source}" "${CMAKE_CURRENT_SOURCE_DIR}/resources/make-icon.sh"
+          "${PROJECT_SOURCE_DIR}/tools/icons/rasterise.sh"
+  COMMENT "Drawing the Windows icon group"
+  VERBATIM)
+
+set(ICON_FILE "${icon_file}")
+set(MANIFEST_FILE "${CMAKE_CURRENT_SOURCE_DIR}/resources/Vestrolande.exe.manifest")
+set(resource_script "${CMAKE_CURRENT_BINARY_DIR}/resources/vestrolande.rc")
+configure_file(resources/vestrolande.rc.in "${resource_script}" @ONLY)
+set_source_files_properties("${resource_script}" PROPERTIES OBJECT_DEPENDS "${icon_file};${MANIFEST_FILE}")
+target_sources(vestrolande PRIVATE "${resource_script}")
