@@ -105,7 +105,7 @@ for (const opening of ['files', 'served']) {
       const start = new Date('2025-03-10T08:00:00Z').getTime();
       await page.clock.install({ time: start });
       await openApp({ withInterface: false });
-      await page.clock.pauseAt(start + 5000);
+      await page.clock.pauseAt(start + 60000); // well after the page has loaded
       openMeteo.answer(() => ({ hang: true }));
       await page.evaluate(() => {
         QuenWeather.approve();
@@ -123,7 +123,7 @@ for (const opening of ['files', 'served']) {
       const start = new Date('2025-03-10T08:00:00Z').getTime();
       await page.clock.install({ time: start });
       await openApp({ withInterface: false });
-      await page.clock.pauseAt(start + 5000);
+      await page.clock.pauseAt(start + 60000); // well after the page has loaded
       expect(await page.evaluate(() => QuenWeather.approved())).toBe(false);
       await page.evaluate(() => QuenWeather.approve());
       await page.clock.runFor(119000);
@@ -144,7 +144,7 @@ for (const opening of ['files', 'served']) {
       expect(await page.evaluate(() => QuenWeather.approved()), 'closed at 120,000 ms').toBe(false);
       await page.clock.runFor(5000);
       release();
-      expect(await page.evaluate(() => window.pending)).toEqual({ days: 16, fetched: '2025-03-10T08:02:10.000Z' });
+      expect(await page.evaluate(() => window.pending)).toEqual({ days: 16, fetched: '2025-03-10T08:03:05.000Z' });
       expect(await search(page, 'Paris')).toEqual({ error: 'Online weather has not been approved.' });
       await page.evaluate(() => QuenWeather.approve(30000));
       expect(await page.evaluate(() => QuenWeather.approved())).toBe(true);

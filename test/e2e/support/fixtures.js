@@ -6,11 +6,13 @@
 //              block with test.use({ opening: 'served' }) to run the same tests both ways
 //   openApp    openApp(options) opens the app that way (starting a host only when served)
 //              and resolves with that host, or null from the files
-// Or open the app directly with openServed(page, host) or openFromFiles(page).
+// Or open the app directly with openServed(page, host) or openFromFiles(page). To see every
+// request the host answers (beacons included), serve through recordingProxy(host).
 const base = require('@playwright/test');
 const { startHost } = require('./host');
 const { keepOnThisMachine } = require('./network');
 const app = require('./app');
+const { recordingProxy } = require('./proxy');
 
 const test = base.test.extend({
   openMeteo: [async ({ context }, use) => {
@@ -46,4 +48,4 @@ const test = base.test.extend({
   },
 });
 
-module.exports = { test, expect: base.expect, ...app, startHost };
+module.exports = { test, expect: base.expect, ...app, startHost, recordingProxy };
