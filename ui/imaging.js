@@ -101,7 +101,7 @@
   }
 
   // Breadth-first fill from the border through the four side neighbours. A pixel is marked
-  // when it is queued, so each enters the queue once; the queue also serves the soft edge.
+  // when it is queued, so each enters the queue once.
   // A pixel's background distance (to the nearest reference colour, 0 for a nearly
   // transparent pixel) is worked out only when the fill looks at the pixel, so the inside of
   // the garment costs nothing; a pixel found too far from every reference is marked so and
@@ -198,38 +198,42 @@
 
   // Alpha of every pixel becomes at most 255 × the share of non-background pixels among it
   // and its eight neighbours, so the outline fades over one pixel on each side. Also finds
-  // the box of pixels whose soft value is above 40. `scratch` (one integer per pixel) holds
-  // the row-wise counts; `out` receives the pixels (by default a copy of the source).
-  function softEdge(pixels, mask, scratch, out) {
+  // the box of pixels whose soft value is above 40. Three rolling rows hold the counts of
+  // non-background pixels across each pixel and its side neighbours. `out` receives the
+  // pixels (by default a copy of the source).
+  function softEdge(pixels, mask, out) {
     const { width: w, height: h, data } = pixels;
     if (!out) out = new Uint8ClampedArray(data);
     else if (out !== data) out.set(data);
-    const across = scratch || new Int32Array(w * h);
-    for (let y = 0; y < h; y++) {
+    const across = new Int32Array(3 * w);
+    const countRow = (y) => {
       const row = y * w;
+      const at = (y % 3) * w;
       for (let x = 0; x < w; x++) {
         let kept = 1 - (mask[row + x] & BACKGROUND);
         if (x > 0) kept += 1 - (mask[row + x - 1] & BACKGROUND);
         if (x < w - 1) kept += 1 - (mask[row + x + 1] & BACKGROUND);
-        across[row + x] = kept;
+        across[at + x] = kept;
       }
-    }
-    const tables = [null, null, null, null, softTable(4), null, softTable(6), null, null, softTable(9)];
-    const edgeRows = h > 1 ? 2 : 1;
-    const edgeCols = w > 1 ? 2 : 1;
+    };
+    const tables = [];
+    const table = (counted) => tables[counted] || (tables[counted] = softTable(counted));
     let minX = w;
     let minY = h;
     let maxX = -1;
     let maxY = -1;
+    countRow(0);
     for (let y = 0; y < h; y++) {
+      if (y + 1 < h) countRow(y + 1);
+      const here = (y % 3) * w;
+      const above = y > 0 ? ((y - 1) % 3) * w : -1;
+      const below = y + 1 < h ? ((y + 1) % 3) * w : -1;
+      const rows = 1 + (above >= 0) + (below >= 0);
+      const inner = table(rows * Math.min(3, w));
+      const outer = table(rows * Math.min(2, w));
       const row = y * w;
-      const above = y > 0 ? row - w : -1;
-      const below = y < h - 1 ? row + w : -1;
-      const rows = h === 1 ? 1 : y === 0 || y === h - 1 ? edgeRows : 3;
-      const inner = tables[rows * 3] || softTable(rows * 3);
-      const outer = tables[rows * edgeCols] || softTable(rows * edgeCols);
       for (let x = 0; x < w; x++) {
-        let kept = across[row + x];
+        let kept = across[here + x];
         if (above >= 0) kept += across[above + x];
         if (below >= 0) kept += across[below + x];
         const soft = (x === 0 || x === w - 1 ? outer : inner)[kept];
@@ -267,7 +271,7 @@
     const fill = floodBackground(pixels, references, tol);
     const removed = fill.count / (pixels.width * pixels.height);
     if (removed < MIN_REMOVED || removed > MAX_REMOVED) return { ok: false, removed };
-    const edge = softEdge(pixels, fill.mask, fill.queue, inPlace ? pixels.data : undefined);
+    const edge = softEdge(pixels, fill.mask, inPlace ? pixels.data : undefined);
     if (!edge.box) return { ok: false, removed };
     return { ok: true, removed, data: edge.data, crop: cropBox(edge.box, pixels.width, pixels.height) };
   }

@@ -88,6 +88,31 @@ test('a garment on a plain background lifts: clear background, one-pixel soft ed
   assert.deepEqual(result.crop, { x: 46, y: 26, width: 108, height: 108 });
 });
 
+test('soft edge at every border and size agrees with the 3 × 3 share, counting only pixels inside', () => {
+  const next = random(9);
+  for (const [w, h] of [[1, 1], [1, 5], [5, 1], [2, 2], [2, 7], [3, 3], [7, 4], [16, 9]]) {
+    const pixels = picture(w, h, () => [10, 20, 30, 255]);
+    const mask = Uint8Array.from({ length: w * h }, () => (next() < 0.5 ? BACKGROUND : 0));
+    const { data } = P.softEdge(pixels, mask);
+    for (let y = 0; y < h; y++) {
+      for (let x = 0; x < w; x++) {
+        let kept = 0;
+        let counted = 0;
+        for (let dy = -1; dy <= 1; dy++) {
+          for (let dx = -1; dx <= 1; dx++) {
+            const u = x + dx;
+            const v = y + dy;
+            if (u < 0 || v < 0 || u >= w || v >= h) continue;
+            counted++;
+            kept += mask[v * w + u] ? 0 : 1;
+          }
+        }
+        assert.equal(alphaAt(data, w, x, y), Math.round((255 * kept) / counted), `${w}×${h} at ${x},${y}`);
+      }
+    }
+  }
+});
+
 test('the crop margin stops at the canvas edge', () => {
   const pixels = picture(120, 100, (x, y) => (x >= 62 && x <= 117 && y >= 10 && y <= 89 ? [180, 20, 20] : [240, 240, 240]));
   const result = P.liftPixels(pixels, 30);
