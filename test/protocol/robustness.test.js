@@ -4,7 +4,7 @@ const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const net = require('node:net');
 const { startHost } = require('../support/host-process');
-const { exchange, parseResponses, request, api } = require('../support/raw-http');
+const { exchange, parseResponses, request, api, buildRequest } = require('../support/raw-http');
 
 describe('requests that are not well-formed', () => {
   let host;
@@ -42,6 +42,39 @@ describe('requests that are not well-formed', () => {
       }
       assert.ok(host.alive(), `the host died on: ${what}`);
     }
+    assert.deepEqual((await api(host, { action: 'ping' })).reply, { ok: true, value: true });
+  });
+
+  it('survives a few hundred randomly damaged requests', async () => {
+    let state = 987654321;
+    const next = (limit) => {
+      state = (state * 1664525 + 1013904223) >>> 0;
+      return state % limit;
+    };
+    const valid = buildRequest({
+      method: 'POST', target: `/api?x=1`, host: `127.0.0.1:${host.port}`,
+      headers: [['X-Quen-Token', host.token], ['Content-Type', 'application/json'], ['Transfer-Encoding', 'chunked']],
+    });
+    const body = Buffer.from('11\r\n{"action":"load"}\r\n0\r\n\r\n');
+    const original = Buffer.concat([valid.subarray(0, valid.length - 2), Buffer.from('\r\n'), body]);
+    const statuses = new Set();
+    for (let round = 0; round < 300; round += 1) {
+      const bytes = Buffer.from(original);
+      const damage = 1 + next(4);
+      let mutated = bytes;
+      for (let d = 0; d < damage; d += 1) {
+        const at = next(mutated.length);
+        const kind = next(4);
+        if (kind === 0) mutated[at] = next(256);
+        else if (kind === 1) mutated = Buffer.concat([mutated.subarray(0, at), Buffer.from([next(256)]), mutated.subarray(at)]);
+        else if (kind === 2) mutated = Buffer.concat([mutated.subarray(0, at), mutated.subarray(at + 1)]);
+        else mutated = mutated.subarray(0, at);
+      }
+      const received = await exchange(host.port, mutated, { idleMs: 100 });
+      if (received.length) statuses.add(received.toString('latin1', 9, 12));
+    }
+    assert.ok(host.alive());
+    assert.ok([...statuses].every((status) => /^(200|4\d\d)$/.test(status)), [...statuses].join(' '));
     assert.deepEqual((await api(host, { action: 'ping' })).reply, { ok: true, value: true });
   });
 

@@ -97,11 +97,13 @@ async function startHost({ dataDir, env, cwd, dataArg } = {}) {
       if (host.alive()) child.kill('SIGKILL');
       await exited;
     },
+    // Ends the host; a sanitizer's report on its error stream fails the test that started it.
     async stop() {
       if (stopped) return;
       stopped = true;
       await host.kill();
       if (ownFolder) fs.rmSync(folder, { recursive: true, force: true });
+      if (/Sanitizer|runtime error:/.test(seen.stderr)) throw new Error(`The host reported:\n${seen.stderr}`);
     },
   };
   return host;
