@@ -152,6 +152,23 @@ describe('the window and the host\'s lifetime', () => {
   });
 });
 
+describe('serving for tests', () => {
+  it('prints exactly its address and data folder, opens no window and keeps its record', async () => {
+    const fakes = fakePrograms({ 'microsoft-edge': 30, 'xdg-open': 30 });
+    const host = await startHost({ env: { PATH: fakes.path } });
+    try {
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      assert.equal(host.output.stdout, `http://127.0.0.1:${host.port}/\ndata: ${host.dataDir}\n`);
+      assert.equal(fakes.args('microsoft-edge'), null);
+      assert.equal(fakes.args('xdg-open'), null);
+      assert.ok(fs.existsSync(path.join(host.dataDir, 'instance.json')));
+    } finally {
+      await host.stop();
+      fakes.remove();
+    }
+  });
+});
+
 describe('one instance per data folder', () => {
   it('hands over to the running instance and ends with status 0', async () => {
     const running = await startHost();
