@@ -229,6 +229,13 @@ test.describe('the look', () => {
     expect(outlines).toEqual(Array(3).fill(['solid', '2px']));
   });
 
+});
+
+// Served by the host, where the maker's mark can mask the brand box (a page opened from its
+// files may not use an image file as a mask).
+test.describe('the look, served', () => {
+  test.use({ opening: 'served' });
+
   test('screenshots of every view at five widths, a dialog, reduced motion and forced colours', async ({ page, openApp }, testInfo) => {
     test.setTimeout(180_000);
     await openFilled(page, openApp);

@@ -232,8 +232,7 @@ test.describe('saving under the host', () => {
       await page.close({ runBeforeUnload: true });
       await expect.poll(() => page.isClosed()).toBe(true);
       expect(dialogs).toEqual(asks ? ['beforeunload'] : []);
-      await expect.poll(() => JSON.parse(fs.readFileSync(path.join(host.dataDir, 'wardrobe.json'), 'utf8')).settings.unit)
-        .toBe(asks ? 'F' : 'C');
+      await expect.poll(async () => JSON.parse(await stored(null, host) || '{}').settings?.unit).toBe(asks ? 'F' : 'C');
     }
   });
 
