@@ -5,14 +5,6 @@ const { uiDir } = require('./paths');
 
 const fileUrl = pathToFileURL(path.join(uiDir, 'index.html')).href;
 
-// The service scripts in the page's load order, with the global each one publishes.
-const SERVICES = [
-  ['engine.js', 'QuenEngine'],
-  ['storage.js', 'QuenStore'],
-  ['imaging.js', 'QuenImaging'],
-  ['weather.js', 'QuenWeather'],
-];
-
 // With { withInterface: false } the page runs without app.js, so a test drives the services
 // alone and the interface's own start-up (store, photos, forecast) does not interleave.
 async function open(page, url, { withInterface = true } = {}) {
@@ -21,10 +13,6 @@ async function open(page, url, { withInterface = true } = {}) {
       route.fulfill({ status: 200, contentType: 'text/javascript; charset=utf-8', body: '' }));
   }
   await page.goto(url);
-  // The services come with the page; any it does not name yet are added from the app's files.
-  for (const [file, global] of SERVICES) {
-    if (!(await page.evaluate((name) => name in window, global))) await page.addScriptTag({ url: file });
-  }
 }
 
 // Opens the page the host serves, with its token written in.

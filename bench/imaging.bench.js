@@ -1,0 +1,70 @@
+// Photo processing speed in headless Chromium: the background lift and the colour reading on
+// a 1000 × 1000 synthetic garment photo, median of many runs. Targets: lift under 40 ms,
+// colour reading under 3 ms.
+//   node bench/imaging.bench.js [lift runs] [colour runs]
+const path = require('node:path');
+const { pathToFileURL } = require('node:url');
+const { chromium } = require('@playwright/test');
+
+const root = path.resolve(__dirname, '..');
+const liftRuns = Number(process.argv[2]) || 41;
+const colourRuns = Number(process.argv[3]) || 301;
+
+async function main() {
+  const browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []), '--disable-gpu'],
+  });
+  try {
+    const page = await browser.newPage();
+    // The services alone: the interface's start-up would only add noise.
+    await page.route((u) => u.pathname.endsWith('/app.js'), (route) => route.fulfill({ contentType: 'text/javascript', body: '' }));
+    await page.addInitScript({ path: path.join(root, 'test', 'e2e', 'pages', 'synthetic-photos.js') });
+    await page.goto(pathToFileURL(path.join(root, 'ui', 'index.html')).href);
+    const figures = await page.evaluate(async ([nLift, nColour]) => {
+      const photo = SyntheticPhotos.garmentOnFloor({ width: 1000, height: 1000, seed: 42 });
+      const base = QuenImaging.toCanvas(await QuenImaging.loadImage(photo.dataUrl), 1000, 0);
+      const time = (runs, fn) => {
+        for (let i = 0; i < 5; i++) fn(); // warm-up
+        const ms = [];
+        for (let i = 0; i < runs; i++) {
+          const t0 = performance.now();
+          fn();
+          ms.push(performance.now() - t0);
+        }
+        ms.sort((a, b) => a - b);
+        return { runs, median: ms[Math.floor(runs / 2)], min: ms[0], p90: ms[Math.floor(runs * 0.9)] };
+      };
+      let lift;
+      const liftTimes = time(nLift, () => { lift = QuenImaging.liftBackground(base, 30); });
+      let colours;
+      const photoColours = time(nColour, () => { colours = QuenImaging.readColours(base, false); });
+      const cutColours = time(nColour, () => QuenImaging.readColours(lift.canvas, true));
+      return {
+        size: [base.width, base.height],
+        lift: { ...liftTimes, ok: lift.ok, removed: lift.removed, cut: [lift.canvas.width, lift.canvas.height] },
+        photoColours: { ...photoColours, colours },
+        cutColours,
+      };
+    }, [liftRuns, colourRuns]);
+
+    const ms = (v) => `${v.toFixed(2)} ms`;
+    const line = (name, f, target) =>
+      console.log(`${name.padEnd(34)} median ${ms(f.median).padStart(10)}   min ${ms(f.min).padStart(10)}   p90 ${ms(f.p90).padStart(10)}   ` +
+        `(${f.runs} runs; target < ${target} ms: ${f.median < target ? 'met' : 'MISSED'})`);
+    console.log(`Chromium ${browser.version()}, photo ${figures.size.join(' × ')}`);
+    line('liftBackground', figures.lift, 40);
+    console.log(`${''.padEnd(34)} ok ${figures.lift.ok}, removed ${figures.lift.removed.toFixed(3)}, cut-out ${figures.lift.cut.join(' × ')}`);
+    line('readColours (photo, centre)', figures.photoColours, 3);
+    console.log(`${''.padEnd(34)} ${JSON.stringify(figures.photoColours.colours)}`);
+    line('readColours (cut-out, whole)', figures.cutColours, 3);
+  } finally {
+    await browser.close();
+  }
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
