@@ -205,7 +205,9 @@
     const { width: w, height: h, data } = pixels;
     if (!out) out = new Uint8ClampedArray(data);
     else if (out !== data) out.set(data);
-    const across = new Int32Array(3 * w);
+    // Rows 0 to 2 roll; row 3 stays zero and stands for the rows outside the canvas.
+    const across = new Int32Array(4 * w);
+    const outside = 3 * w;
     const countRow = (y) => {
       const row = y * w;
       const at = (y % 3) * w;
@@ -226,16 +228,14 @@
     for (let y = 0; y < h; y++) {
       if (y + 1 < h) countRow(y + 1);
       const here = (y % 3) * w;
-      const above = y > 0 ? ((y - 1) % 3) * w : -1;
-      const below = y + 1 < h ? ((y + 1) % 3) * w : -1;
-      const rows = 1 + (above >= 0) + (below >= 0);
+      const above = y > 0 ? ((y - 1) % 3) * w : outside;
+      const below = y + 1 < h ? ((y + 1) % 3) * w : outside;
+      const rows = 1 + (y > 0) + (y + 1 < h);
       const inner = table(rows * Math.min(3, w));
       const outer = table(rows * Math.min(2, w));
       const row = y * w;
       for (let x = 0; x < w; x++) {
-        let kept = across[here + x];
-        if (above >= 0) kept += across[above + x];
-        if (below >= 0) kept += across[below + x];
+        const kept = across[here + x] + across[above + x] + across[below + x];
         const soft = (x === 0 || x === w - 1 ? outer : inner)[kept];
         const a = (row + x) * 4 + 3;
         if (soft < out[a]) out[a] = soft;
