@@ -189,7 +189,8 @@
     return { mask, count: tail, queue };
   }
 
-  // Soft values round(255 × kept / counted) for the 4, 6 or 9 pixels of a window.
+  // Soft values round(255 × kept / counted) for a window of `counted` pixels inside the
+  // canvas (9, 6 or 4; fewer on a canvas one or two pixels wide or high).
   function softTable(counted) {
     const table = new Uint8Array(counted + 1);
     for (let kept = 0; kept <= counted; kept++) table[kept] = Math.round((255 * kept) / counted);
@@ -199,12 +200,11 @@
   // Alpha of every pixel becomes at most 255 × the share of non-background pixels among it
   // and its eight neighbours, so the outline fades over one pixel on each side. Also finds
   // the box of pixels whose soft value is above 40. Three rolling rows hold the counts of
-  // non-background pixels across each pixel and its side neighbours. `out` receives the
-  // pixels (by default a copy of the source).
-  function softEdge(pixels, mask, out) {
+  // non-background pixels across each pixel and its side neighbours. The pixels go into a
+  // copy of the source, or with `inPlace` over the source's own bytes.
+  function softEdge(pixels, mask, inPlace) {
     const { width: w, height: h, data } = pixels;
-    if (!out) out = new Uint8ClampedArray(data);
-    else if (out !== data) out.set(data);
+    const out = inPlace ? data : new Uint8ClampedArray(data);
     // Rows 0 to 2 roll; row 3 stays zero and stands for the rows outside the canvas.
     const across = new Int32Array(4 * w);
     const outside = 3 * w;
@@ -271,7 +271,7 @@
     const fill = floodBackground(pixels, references, tol);
     const removed = fill.count / (pixels.width * pixels.height);
     if (removed < MIN_REMOVED || removed > MAX_REMOVED) return { ok: false, removed };
-    const edge = softEdge(pixels, fill.mask, inPlace ? pixels.data : undefined);
+    const edge = softEdge(pixels, fill.mask, inPlace);
     if (!edge.box) return { ok: false, removed };
     return { ok: true, removed, data: edge.data, crop: cropBox(edge.box, pixels.width, pixels.height) };
   }
