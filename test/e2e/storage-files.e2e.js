@@ -71,7 +71,7 @@ test('IndexedDB round-trip: the second save keeps the first as the previous copy
   expect(await readStore(page, 'photos')).toEqual({ ob: 'data:image/jpeg;base64,/9j/', pa: png });
 });
 
-test('a failing transaction rejects with its own error and leaves the store as it was', async ({ page }) => {
+test('each operation is one transaction: a failed write rejects and takes nothing with it', async ({ page }) => {
   await open(page);
   await page.evaluate(() => QuenStore.init());
   await page.evaluate(() => QuenStore.saveState('kept'));
@@ -79,8 +79,10 @@ test('a failing transaction rejects with its own error and leaves the store as i
   const failed = await call(page, () => QuenStore.putPhoto('bad', () => 1));
   expect(failed.error).toBeTruthy();
   expect(failed.name).toBe('DataCloneError');
-  const empty = await call(page, () => QuenStore.saveState(Symbol('x')));
-  expect(empty.error).toBeTruthy();
+  // The save copies 'kept' to the previous slot, then fails to write the new value: the copy
+  // is undone with it.
+  const unsaved = await call(page, () => QuenStore.saveState(Symbol('x')));
+  expect(unsaved.error).toBeTruthy();
   expect(await readStore(page, 'kv')).toEqual({ state: 'kept' });
   expect(await page.evaluate(() => QuenStore.listPhotos())).toEqual([]);
 });
