@@ -377,7 +377,10 @@
   // ---- Wiring ----
 
   function openLink(url) {
-    Promise.resolve(QuenStore.open(url)).catch((err) => toast((err && err.message) || 'Could not open the link.'));
+    Promise.resolve(QuenStore.open(url)).catch((err) => {
+      const message = (err && err.message) || 'Could not open the link.';
+      if (!/cancel/i.test(message)) toast(message);
+    });
   }
 
   function onDocumentClick(event) {
