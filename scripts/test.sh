@@ -30,7 +30,7 @@ ctest --test-dir build/asan --output-on-failure --parallel "$jobs"
 VESTROLANDE_EXE=build/asan/host/vestrolande node --test --test-concurrency=1 test/protocol/
 
 stage "Host under ThreadSanitizer: concurrency"
-build build/tsan -DVESTROLANDE_SANITIZE=thread
+build build/tsan -DVESTROLANDE_SANITIZE=thread -DVESTROLANDE_TESTS=OFF
 VESTROLANDE_EXE=build/tsan/host/vestrolande TSAN_OPTIONS=halt_on_error=1 node --test test/protocol/concurrency.test.js
 
 stage "Browser tests"
