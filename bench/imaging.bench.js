@@ -41,7 +41,14 @@ async function main() {
       let colours;
       const photoColours = time(nColour, () => { colours = QuenImaging.readColours(base, false); });
       const cutColours = time(nColour, () => QuenImaging.readColours(lift.canvas, true));
+      // What fresh memory costs in this browser on this machine: a lift reads 4 MB of pixels
+      // and fills up to 5 MB of working arrays, every page of it new.
+      const freshMemory = time(21, () => {
+        const bytes = new Uint8Array(4 << 20);
+        for (let i = 0; i < bytes.length; i += 4096) bytes[i] = 1;
+      });
       return {
+        freshMemory,
         size: [base.width, base.height],
         lift: { ...liftTimes, ok: lift.ok, removed: lift.removed, cut: [lift.canvas.width, lift.canvas.height] },
         photoColours: { ...photoColours, colours },
@@ -59,6 +66,8 @@ async function main() {
     line('readColours (photo, centre)', figures.photoColours, 3);
     console.log(`${''.padEnd(34)} ${JSON.stringify(figures.photoColours.colours)}`);
     line('readColours (cut-out, whole)', figures.cutColours, 3);
+    const fresh = figures.freshMemory;
+    console.log(`${'touching 4 MB of fresh memory'.padEnd(34)} median ${ms(fresh.median).padStart(10)}   min ${ms(fresh.min).padStart(10)}   p90 ${ms(fresh.p90).padStart(10)}   (for scale)`);
   } finally {
     await browser.close();
   }
