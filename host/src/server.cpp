@@ -105,20 +105,20 @@ void Server::start(Router& router) {
 
 net::awaitable<void> Server::acceptLoop(Router& router) {
   for (;;) {
-    auto context = std::make_unique<net::io_context>(1);
+    auto connection = std::make_unique<Connection>();
     beast::error_code error;
-    tcp::socket socket = co_await acceptor_->async_accept(*context, net::redirect_error(net::use_awaitable, error));
+    co_await acceptor_->async_accept(connection->socket, net::redirect_error(net::use_awaitable, error));
     if (error == net::error::operation_aborted) co_return;
     if (error) continue;  // a connection that failed while being accepted
 
     std::unique_lock lock(connectionsLock_);
     if (closing_) co_return;
     const std::uint64_t number = nextConnection_++;
-    connections_.emplace(number, context.get());
+    connections_.emplace(number, connection->context.get());
     ++runningThreads_;
     lock.unlock();
     try {
-      std::thread(&Server::runConnection, this, number, std::move(context), std::move(socket), std::ref(router)).detach();
+      std::thread(&Server::runConnection, this, number, std::move(connection), std::ref(router)).detach();
     } catch (const std::system_error&) {
       // No thread to be had: this one connection is dropped, the server goes on.
       const std::lock_guard relock(connectionsLock_);
@@ -128,17 +128,17 @@ net::awaitable<void> Server::acceptLoop(Router& router) {
   }
 }
 
-void Server::runConnection(std::uint64_t number, std::unique_ptr<net::io_context> context, tcp::socket socket,
-                           Router& router) {
-  net::co_spawn(*context, serveConnection(beast::tcp_stream(std::move(socket)), router),
+void Server::runConnection(std::uint64_t number, std::unique_ptr<Connection> connection, Router& router) {
+  net::io_context& context = *connection->context;
+  net::co_spawn(context, serveConnection(beast::tcp_stream(std::move(connection->socket)), router),
                 [](const std::exception_ptr&) {});
-  context->run();
+  context.run();
   {
     const std::lock_guard lock(connectionsLock_);
     connections_.erase(number);
   }
   // Destroying the context ends whatever the connection was still waiting for, and closes it.
-  context.reset();
+  connection.reset();
   // The last touch of the server: once the count drops, close() may return and the server go.
   const std::lock_guard lock(connectionsLock_);
   --runningThreads_;

@@ -52,7 +52,13 @@ class Server {
   int runningThreads_ = 0;
   bool closing_ = false;
 
+  // A connection's own context and its socket. The socket is declared second so that it goes
+  // first: on Windows a socket object, even one moved from, must not outlive its context.
+  struct Connection {
+    std::unique_ptr<boost::asio::io_context> context = std::make_unique<boost::asio::io_context>(1);
+    boost::asio::ip::tcp::socket socket{*context};
+  };
+
   boost::asio::awaitable<void> acceptLoop(Router& router);
-  void runConnection(std::uint64_t number, std::unique_ptr<boost::asio::io_context> context,
-                     boost::asio::ip::tcp::socket socket, Router& router);
+  void runConnection(std::uint64_t number, std::unique_ptr<Connection> connection, Router& router);
 };
