@@ -6,7 +6,8 @@ const net = require('node:net');
 const { startHost } = require('../support/host-process');
 const { exchange, parseResponses, request, api, buildRequest } = require('../support/raw-http');
 
-describe('requests that are not well-formed', () => {
+// The cases run side by side: a hanging client must not hold up the others anyway.
+describe('requests that are not well-formed', { concurrency: true }, () => {
   let host;
   before(async () => { host = await startHost(); });
   after(async () => { await host.stop(); });
