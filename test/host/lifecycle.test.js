@@ -30,7 +30,8 @@ async function startWindowed(fakes, dataDir = freshFolder()) {
   };
 }
 
-describe('the window and the host\'s lifetime', () => {
+// Each case has its own host, data folder and browser; most of their time is waiting.
+describe('the window and the host\'s lifetime', { concurrency: true }, () => {
   it('starts the browser with the eight window switches, in order', async () => {
     const fakes = fakePrograms({ 'microsoft-edge': 30 });
     const host = await startWindowed(fakes);
