@@ -21,6 +21,7 @@ namespace {
 
 // Browsers send a few kilobytes of header at most.
 constexpr std::uint32_t kHeaderBytesLimit = 64 * 1024;
+constexpr std::size_t kReadChunk = 64 * 1024;
 
 Response malformedResponse(http::status status, std::string_view message) {
   Request request;
@@ -37,6 +38,9 @@ bool isMalformed(const beast::error_code& error) {
 // Serves the requests of one connection, one after another, until it ends.
 net::awaitable<void> serveConnection(beast::tcp_stream stream, Router& router) {
   beast::flat_buffer buffer;
+  // Beast reads as much as the buffer has room for; without room to start with, a large body
+  // arrives in reads of a few hundred bytes, each a system call (costly on Windows).
+  buffer.reserve(kReadChunk);
   for (;;) {
     // An idle connection may wait for ever; the header's time limit starts with its first byte.
     if (buffer.size() == 0) co_await stream.socket().async_wait(tcp::socket::wait_read, net::use_awaitable);
