@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -13,7 +14,6 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -71,6 +71,8 @@ std::size_t pingAnswerSize(int fd, const std::string& request) {
   }
 }
 
+// The echo server runs in a process of its own, as the host does, so both round trips cross
+// between processes the same way.
 void BM_LoopbackEcho(benchmark::State& state) {
   const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
@@ -81,7 +83,8 @@ void BM_LoopbackEcho(benchmark::State& state) {
   ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
   ::listen(listener, 1);
   const std::size_t size = static_cast<std::size_t>(state.range(0));
-  std::thread echo([&] {
+  const pid_t echo = ::fork();
+  if (echo == 0) {
     const int peer = ::accept(listener, nullptr, nullptr);
     const int yes = 1;
     ::setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
@@ -93,8 +96,9 @@ void BM_LoopbackEcho(benchmark::State& state) {
       }
     } catch (const std::runtime_error&) {
     }
-    ::close(peer);
-  });
+    ::_exit(0);
+  }
+  ::close(listener);
   const int fd = connectTo(ntohs(address.sin_port));
   const std::string message(size, 'x');
   std::string buffer;
@@ -103,8 +107,7 @@ void BM_LoopbackEcho(benchmark::State& state) {
     receive(fd, size, buffer);
   }
   ::close(fd);
-  echo.join();
-  ::close(listener);
+  ::waitpid(echo, nullptr, 0);
 }
 
 void BM_HostPing(benchmark::State& state) {

@@ -42,8 +42,12 @@ net::awaitable<void> serveConnection(beast::tcp_stream stream, Router& router) {
   // arrives in reads of a few hundred bytes, each a system call (costly on Windows).
   buffer.reserve(kReadChunk);
   for (;;) {
-    // An idle connection may wait for ever; the header's time limit starts with its first byte.
-    if (buffer.size() == 0) co_await stream.socket().async_wait(tcp::socket::wait_read, net::use_awaitable);
+    // An idle connection may wait for ever; the header's time limit starts with its first byte,
+    // which is read straight into the buffer to spare a separate wait for readability.
+    if (buffer.size() == 0) {
+      const std::size_t read = co_await stream.socket().async_read_some(buffer.prepare(kReadChunk), net::use_awaitable);
+      buffer.commit(read);
+    }
 
     http::request_parser<CappedBody> parser;
     // CappedBody keeps what fits and drops the rest. (A limit of none is mishandled by this
