@@ -31,3 +31,10 @@ set(resource_script "${CMAKE_CURRENT_BINARY_DIR}/resources/vestrolande.rc")
 configure_file(resources/vestrolande.rc.in "${resource_script}" @ONLY)
 set_source_files_properties("${resource_script}" PROPERTIES OBJECT_DEPENDS "${icon_file};${MANIFEST_FILE}")
 target_sources(vestrolande PRIVATE "${resource_script}")
+
+# The stand-in for a browser, PowerShell and rundll32 that the Wine tests (test/windows/) use;
+# built only when asked for, never shipped.
+add_executable(windows_test_recorder EXCLUDE_FROM_ALL "${PROJECT_SOURCE_DIR}/test/windows/recorder.cpp")
+target_compile_definitions(windows_test_recorder PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+target_link_libraries(windows_test_recorder PRIVATE shell32)
+target_link_options(windows_test_recorder PRIVATE -static)

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The Windows executable: cross-builds Vestrolande.exe with MinGW-w64, checks its resources, then
+# runs the protocol suite and the Windows tests against it under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+build=build/mingw
+started=$SECONDS
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target vestrolande windows_test_recorder
+export VESTROLANDE_EXE="$build/host/Vestrolande.exe"
+node --test test/windows/resources.test.js
+
+# A prefix of its own under build/; quiet; no display, so a message box never waits for a click;
+# UTF-8 for the names Wine hands between Linux and Windows; no Mono or Gecko installer.
+export WINEPREFIX="$PWD/build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+unset DISPLAY WAYLAND_DISPLAY
+test/windows/prepare-prefix.sh
+# One Wine server for the whole stage keeps each start of the executable quick.
+wineserver --persistent
+trap 'wineserver --kill' EXIT
+
+export VESTROLANDE_WRAPPER=wine
+node --test --test-concurrency=1 test/protocol/
+VESTROLANDE_RECORDER="$build/host/windows_test_recorder.exe" node --test --test-timeout=120000 test/windows/wine.test.js
+echo "Windows stage: $((SECONDS - started)) s"
