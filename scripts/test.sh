@@ -33,6 +33,9 @@ stage "Host under ThreadSanitizer: concurrent requests, window watching and shut
 build build/tsan -DVESTROLANDE_SANITIZE=thread -DVESTROLANDE_TESTS=OFF
 VESTROLANDE_EXE=build/tsan/host/vestrolande TSAN_OPTIONS=halt_on_error=1 node --test --test-concurrency=1 test/protocol/concurrency.test.js test/host/lifecycle.test.js
 
+stage "Windows executable under Wine"
+test/windows/run.sh
+
 stage "Browser tests"
 npx playwright test
 
