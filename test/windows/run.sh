@@ -16,9 +16,13 @@ node --test test/windows/resources.test.js
 export WINEPREFIX="$PWD/build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
 test/windows/prepare-prefix.sh
-# One Wine server for the whole stage keeps each start of the executable quick.
+# One Wine server for the whole stage keeps each start of the executable quick. The first program
+# of a session starts Wine's services, which live on holding the standard streams they were given,
+# so they are started here with none of a test's (the test runner would wait for them for ever).
+wineserver --kill 2>/dev/null || true  # one left by an interrupted run
 wineserver --persistent
 trap 'wineserver --kill' EXIT
+wine cmd /c exit </dev/null >/dev/null 2>&1
 
 export VESTROLANDE_WRAPPER=wine
 node --test --test-concurrency=1 test/protocol/
