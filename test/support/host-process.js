@@ -96,6 +96,10 @@ async function startHost({ dataDir, env, cwd, dataArg } = {}) {
     async kill() {
       if (host.alive()) child.kill('SIGKILL');
       await exited;
+      // Under Wine, helper processes the host started (winedevice.exe) inherit its output
+      // pipes and keep them open; let go of them, or the test process never ends.
+      child.stdout.destroy();
+      child.stderr.destroy();
     },
     // Ends the host; a sanitizer's report on its error stream fails the test that started it.
     async stop() {
