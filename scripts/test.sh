@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 scripts/install.sh test
 
 jobs=$(nproc)
-stage() { printf '\n=== %s\n' "$*"; }
+stage() { printf '\n=== %s (at %d s)\n' "$*" "$SECONDS"; }
 
 build() {  # build <folder> [cmake options...]
   local folder=$1
@@ -39,4 +39,4 @@ test/windows/run.sh
 stage "Browser tests"
 npx playwright test
 
-printf '\nAll tests passed.\n'
+printf '\nAll tests passed in %d s.\n' "$SECONDS"
