@@ -20,7 +20,7 @@ test/windows/prepare-prefix.sh
 # of a session starts Wine's services, which live on holding the standard streams they were given,
 # so they are started here with none of a test's (the test runner would wait for them for ever).
 wineserver --kill 2>/dev/null || true  # one left by an interrupted run
-wineserver --persistent
+wineserver --persistent </dev/null >/dev/null 2>&1
 trap 'wineserver --kill' EXIT
 wine cmd /c exit </dev/null >/dev/null 2>&1
 
