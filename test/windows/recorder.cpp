@@ -7,6 +7,8 @@
 //   VESTROLANDE_RECORD_STDERR   text to write to standard error
 //   VESTROLANDE_RECORD_LIFE_MS  how long to run before ending
 //   VESTROLANDE_RECORD_STATUS   the exit status
+//   VESTROLANDE_RECORD_HOLD     a file to keep open for reading meanwhile, as the C runtime opens
+//                               files (others may read and write it, but not delete or replace it)
 #include <windows.h>
 #include <shellapi.h>
 
@@ -77,6 +79,12 @@ int main() {
   startup.cb = sizeof(startup);
   GetStartupInfoW(&startup);
   line += "},\"startupFlags\":" + std::to_string(startup.dwFlags) + ",\"showWindow\":" + std::to_string(startup.wShowWindow) + "}\n";
+
+  const std::wstring hold = environment(L"VESTROLANDE_RECORD_HOLD");
+  if (!hold.empty()) {
+    CreateFileW(hold.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                FILE_ATTRIBUTE_NORMAL, nullptr);  // closed when the program ends
+  }
 
   const std::wstring record = environment(L"VESTROLANDE_RECORD");
   if (!record.empty()) {

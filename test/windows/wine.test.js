@@ -162,6 +162,39 @@ describe('the Windows executable under Wine', { skip }, () => {
     }
   });
 
+  it('replaces wardrobe.json once a reader lets go of it, waiting up to two seconds', async () => {
+    // Windows refuses to rename over a file that another program holds open, as a load or a
+    // virus scanner may for a moment.
+    const data = path.join(scratch, 'Zoë busy wardrobe');
+    fs.mkdirSync(data, { recursive: true });
+    const wardrobe = path.join(data, 'wardrobe.json');
+    const doc = (note) => JSON.stringify({ app: 'Vestrolande', version: 1, items: [], note });
+    const host = await startHost({ dataDir: data });
+    try {
+      assert.deepEqual((await api(host, { action: 'save', payload: doc('first') })).reply, { ok: true, value: true });
+      const refused = new RegExp(`^Vestrolande could not replace ${toHostPath(wardrobe).replace(/[\\.]/g, '\\$&')}: [^.]+\\.$`);
+      for (const [holdMs, second, saves] of [['800', doc('second'), true], ['4000', doc('third'), false]]) {
+        const record = path.join(scratch, `reader-${holdMs}.jsonl`);
+        const reader = run(recorder, [], {
+          VESTROLANDE_RECORD: toHostPath(record), VESTROLANDE_RECORD_HOLD: toHostPath(wardrobe), VESTROLANDE_RECORD_LIFE_MS: holdMs,
+        });
+        await until(() => readRecord(record).length > 0, 10000, 'the reader opening the file');
+        const saved = fs.readFileSync(wardrobe, 'utf8');
+        const { reply } = await api(host, { action: 'save', payload: second });
+        if (saves) {
+          assert.deepEqual(reply, { ok: true, value: true }, `held ${holdMs} ms`);
+        } else {
+          assert.equal(reply.ok, false);
+          assert.match(reply.error, refused);
+        }
+        assert.equal(fs.readFileSync(wardrobe, 'utf8'), saves ? second : saved);
+        await reader;
+      }
+    } finally {
+      await host.stop();
+    }
+  });
+
   describe('the browser window', () => {
     const record = () => path.join(scratch, 'browser.jsonl');
     let edge;
