@@ -6,6 +6,7 @@
 #include <bcrypt.h>
 #include <shellapi.h>
 
+#include <cstdio>
 #include <iostream>
 #include <system_error>
 
@@ -328,8 +329,10 @@ Status secureRandom(std::span<unsigned char> out) {
   const NTSTATUS status = BCryptGenRandom(nullptr, out.data(), static_cast<ULONG>(out.size()),
                                           BCRYPT_USE_SYSTEM_PREFERRED_RNG);
   if (status < 0) {
-    return Failure{"no secure random numbers are available (system status " +
-                   std::to_string(static_cast<unsigned long>(status)) + ")."};
+    char code[16];
+    std::snprintf(code, sizeof(code), "0x%08lX", static_cast<unsigned long>(status));
+    return Failure{"the system's secure random number source failed (status " + std::string(code) +
+                   "). Restart Windows, then open Vestrolande again."};
   }
   return success();
 }

@@ -349,6 +349,7 @@ describe('the Windows executable under Wine', { skip }, () => {
   });
 
   it('ends with the message and status 1 on a start-up failure, 2 on a bad command line, 0 for -h', async () => {
+    // With no display, Wine's message box returns at once; the message also goes to standard error.
     const blocker = path.join(scratch, 'Zoë is a file');
     fs.writeFileSync(blocker, 'not a folder');
     const cases = [
@@ -362,5 +363,12 @@ describe('the Windows executable under Wine', { skip }, () => {
       assert.equal(code, status, args.join(' '));
       assert.ok(stderr.includes(text), `${args.join(' ')}: ${stderr}`);
     }
+
+    // Wine always sets %APPDATA%; a command prompt can start the program without it.
+    const withoutAppData = spawn('wine', ['cmd', '/c', `set APPDATA=&& ${toHostPath(executable)} -serve`],
+      { stdio: ['ignore', 'pipe', 'pipe'], env: wineEnv() });
+    const { code, stderr } = await within(watch(withoutAppData).exited, 30000, 'a start without %APPDATA%');
+    assert.equal(code, 1);
+    assert.equal(stderr.trim(), 'Vestrolande could not find a folder for your wardrobe: %AppData% is not defined');
   });
 });
