@@ -24,6 +24,7 @@
   const JPEG_QUALITY = 0.86;
   const BACKGROUND = 1; // mask bits of the fill
   const FAR = 2;
+  const RING_BORDERS = 4; // queue places the fill first uses as a ring, in border lengths (w + h)
 
   // Redmean weighted distance, divided by 3: about 1 for one step in every channel.
   function colourDistance(r1, g1, b1, r2, g2, b2) {
@@ -100,93 +101,196 @@
     return references;
   }
 
+  // The largest number x ≥ 0 for which holds(x) is true, for a test that holds from 0 up to
+  // some point and never beyond it; -1 when it holds nowhere. Non-negative doubles sort as
+  // their bit patterns do, so this is a binary search over the patterns. Done once per lift,
+  // it turns a test on a square root into a comparison with the same outcome for every input.
+  function largestHolding(holds) {
+    if (!holds(0)) return -1;
+    if (holds(Infinity)) return Infinity;
+    const number = new Float64Array(1);
+    const bits = new BigUint64Array(number.buffer);
+    let low = 0n; // 0, which holds
+    let high = 0x7ff0000000000000n; // Infinity, which does not
+    while (high - low > 1n) {
+      const middle = (low + high) >> 1n;
+      bits[0] = middle;
+      if (holds(number[0])) low = middle;
+      else high = middle;
+    }
+    bits[0] = low;
+    return number[0];
+  }
+
+  // For whole channel values the redmean sum under the root of the colour distance is exactly
+  // a whole number divided by 512: (1024 + r1 + r2)·Δr² + 2048·Δg² + (1534 − r1 − r2)·Δb²,
+  // below 3.4e8. The largest such number whose distance is at most `limit` (from
+  // largestHolding) decides a step between two pixels as the distance itself would.
+  function scaledStepLimit(limit) {
+    const largest = largestHolding((squared) => !(Math.sqrt(squared) / 3 > limit));
+    return Math.max(-1, Math.min(0x7fffffff, Math.floor(512 * largest)));
+  }
+
+  // Whether the pixel at byte offset o is near a reference colour: nearly transparent (when the
+  // tolerance is above 0), or with a squared distance to some reference within `limit`.
+  // `terms` holds, per reference, the parts of that squared distance by channel value (see
+  // floodBackground).
+  function nearReference(data, o, terms, limit, clearIsNear) {
+    if (data[o + 3] < CLEAR_ALPHA) return clearIsNear;
+    const r = data[o];
+    const g = data[o + 1];
+    const b = data[o + 2];
+    for (let t = 0; t < terms.length; t += 1024) {
+      const db = terms[t + 768 + b];
+      if (terms[t + r] + terms[t + 512 + g] + terms[t + 256 + r] * db * db <= limit) return true;
+    }
+    return false;
+  }
+
   // Breadth-first fill from the border through the four side neighbours. A pixel is marked
   // when it is queued, so each enters the queue once.
-  // A pixel's background distance (to the nearest reference colour, 0 for a nearly
-  // transparent pixel) is worked out only when the fill looks at the pixel, so the inside of
-  // the garment costs nothing; a pixel found too far from every reference is marked so and
-  // never worked out again. Mask bits: BACKGROUND, FAR.
-  function floodBackground(pixels, references, tolerance) {
+  // A neighbour is queued when the step to it from the pixel that reaches it is small enough
+  // (on the whole-number scale of scaledStepLimit); whether it is near the background (its
+  // distance to the nearest reference colour, 0 for a nearly transparent pixel, below the
+  // tolerance) is worked out when it leaves the queue (a seed's also before it enters). A
+  // pixel found too far is marked so and goes no further: that verdict depends on its colour
+  // alone, so no other neighbour could have taken it either. The inside of the garment is
+  // never looked at. Mask bits: BACKGROUND, or FAR for a pixel found too far.
+  // The queue has room for every pixel but is first used as a ring over its first places (a
+  // power of two, at least `ring`; by default a few border lengths, which hold the fill's
+  // front in all but contrived pictures). A front that outgrows the ring unrolls it: each
+  // queued index moves to its own place and the queue runs straight on. Fresh memory is slow
+  // to touch, and the ring keeps the fill within a few kilobytes of the queue.
+  function floodBackground(pixels, references, tolerance, ring = RING_BORDERS * (pixels.width + pixels.height)) {
     const { width: w, height: h, data } = pixels;
     const n = w * h;
     const mask = new Uint8Array(n);
     const queue = new Int32Array(n);
-    const refs = new Float64Array(references.length * 3);
-    references.forEach((c, i) => refs.set(c, i * 3));
-    const refCount = references.length;
-    const stepLimit = NEIGHBOUR_SHARE * tolerance;
-    const perRow = 1 / w;
-    let head = 0;
-    let tail = 0;
+    // Per reference and channel value, the parts of the redmean sum worked out exactly as the
+    // colour distance works them out: red term, blue weight (by red), green term, blue difference.
+    const terms = new Float64Array(references.length * 1024);
+    references.forEach(([rr, rg, rb], c) => {
+      for (let v = 0; v < 256; v++) {
+        const mean = (v + rr) / 2;
+        const dr = v - rr;
+        const dg = v - rg;
+        terms[c * 1024 + v] = (2 + mean / 256) * dr * dr;
+        terms[c * 1024 + 256 + v] = 2 + (255 - mean) / 256;
+        terms[c * 1024 + 512 + v] = 4 * dg * dg;
+        terms[c * 1024 + 768 + v] = v - rb;
+      }
+    });
+    // Near: the distance to some reference, as a 32-bit float, is below the tolerance.
+    const nearLimit = largestHolding((squared) => Math.fround(Math.sqrt(squared) / 3) < tolerance);
+    const clearIsNear = 0 < tolerance;
+    const stepLimit = scaledStepLimit(NEIGHBOUR_SHARE * tolerance);
 
-    // The nearest reference is found on the squared scale and the root taken once; the
-    // distance is compared as a 32-bit float.
-    const nearBackground = (i) => {
-      if ((mask[i] & FAR) !== 0) return false;
-      const o = i * 4;
-      if (data[o + 3] < CLEAR_ALPHA) return 0 < tolerance;
-      const r = data[o];
-      const g = data[o + 1];
-      const b = data[o + 2];
-      let nearest = Infinity;
-      for (let c = 0; c < refCount; c++) {
-        const rr = refs[c * 3];
-        const mean = (r + rr) / 2;
-        const dr = r - rr;
-        const dg = g - refs[c * 3 + 1];
-        const db = b - refs[c * 3 + 2];
-        const squared = (2 + mean / 256) * dr * dr + 4 * dg * dg + (2 + (255 - mean) / 256) * db * db;
-        if (squared < nearest) nearest = squared;
+    let places = 1;
+    while (places < ring && places * 2 <= n) places *= 2;
+    let wrap = places - 1; // queue index k sits at place k & wrap; -1 once unrolled
+    let spare = places - 4; // a pixel queues at most 4 more, so unroll beyond this
+    let done = 0;
+    let queued = 0;
+    let count = 0;
+    // Seeds: the near pixels of the top and bottom rows and of the left and right columns.
+    const borders = 2 * (w + h);
+    for (let k = 0; k < borders; k++) {
+      const i = k < w ? k : k < 2 * w ? n - 2 * w + k : k < 2 * w + h ? (k - 2 * w) * w : (k - 2 * w - h) * w + w - 1;
+      if (mask[i] !== 0) continue;
+      if (!nearReference(data, i * 4, terms, nearLimit, clearIsNear)) {
+        mask[i] = FAR;
+        continue;
       }
-      if (Math.fround(Math.sqrt(nearest) / 3) < tolerance) return true;
-      mask[i] |= FAR;
-      return false;
-    };
-    const seed = (i) => {
-      if ((mask[i] & BACKGROUND) === 0 && nearBackground(i)) {
-        mask[i] |= BACKGROUND;
-        queue[tail++] = i;
+      if (queued === places) {
+        wrap = -1; // nothing has left the queue yet, so every index is at its own place
+        spare = n;
       }
-    };
-    for (let x = 0; x < w; x++) {
-      seed(x);
-      seed((h - 1) * w + x);
+      mask[i] = BACKGROUND;
+      queue[queued++ & wrap] = i;
     }
-    for (let y = 0; y < h; y++) {
-      seed(y * w);
-      seed(y * w + w - 1);
-    }
-    while (head < tail) {
-      const p = queue[head++];
-      const y = ((p + 0.5) * perRow) | 0; // row and column without an integer division
-      const x = p - y * w;
+    const perRow = 1 / w;
+    const lastRow = n - w;
+    while (done < queued) {
+      if (queued - done > spare) {
+        for (let k = Math.max(done, places); k < queued; k++) queue[k] = queue[k & wrap];
+        wrap = -1;
+        spare = n;
+      }
+      const p = queue[done++ & wrap];
       const o = p * 4;
       const r = data[o];
       const g = data[o + 1];
       const b = data[o + 2];
-      for (let side = 0; side < 4; side++) {
-        let q;
-        if (side === 0) {
-          if (x === 0) continue;
-          q = p - 1;
-        } else if (side === 1) {
-          if (x === w - 1) continue;
-          q = p + 1;
-        } else if (side === 2) {
-          if (y === 0) continue;
-          q = p - w;
-        } else {
-          if (y === h - 1) continue;
-          q = p + w;
+      // nearReference written out: in this loop that is markedly faster than the call.
+      let near = false;
+      if (data[o + 3] < CLEAR_ALPHA) near = clearIsNear;
+      else {
+        for (let t = 0; t < terms.length; t += 1024) {
+          const db = terms[t + 768 + b];
+          if (terms[t + r] + terms[t + 512 + g] + terms[t + 256 + r] * db * db <= nearLimit) {
+            near = true;
+            break;
+          }
         }
-        if ((mask[q] & BACKGROUND) !== 0 || !nearBackground(q)) continue;
+      }
+      if (!near) {
+        mask[p] = FAR;
+        continue;
+      }
+      count++;
+      const x = p - (((p + 0.5) * perRow) | 0) * w; // the column, without an integer division
+      // Left, right, above, below: the same test written out four times, which the compiler
+      // turns into markedly faster code than a loop over the sides or a shared helper.
+      let q = p - 1;
+      if (x !== 0 && mask[q] === 0) {
         const qo = q * 4;
-        if (colourDistance(r, g, b, data[qo], data[qo + 1], data[qo + 2]) > stepLimit) continue;
-        mask[q] |= BACKGROUND;
-        queue[tail++] = q;
+        const qr = data[qo];
+        const dr = r - qr;
+        const dg = g - data[qo + 1];
+        const db = b - data[qo + 2];
+        if ((1024 + r + qr) * dr * dr + 2048 * dg * dg + (1534 - r - qr) * db * db <= stepLimit) {
+          mask[q] = BACKGROUND;
+          queue[queued++ & wrap] = q;
+        }
+      }
+      q = p + 1;
+      if (x !== w - 1 && mask[q] === 0) {
+        const qo = q * 4;
+        const qr = data[qo];
+        const dr = r - qr;
+        const dg = g - data[qo + 1];
+        const db = b - data[qo + 2];
+        if ((1024 + r + qr) * dr * dr + 2048 * dg * dg + (1534 - r - qr) * db * db <= stepLimit) {
+          mask[q] = BACKGROUND;
+          queue[queued++ & wrap] = q;
+        }
+      }
+      q = p - w;
+      if (p >= w && mask[q] === 0) {
+        const qo = q * 4;
+        const qr = data[qo];
+        const dr = r - qr;
+        const dg = g - data[qo + 1];
+        const db = b - data[qo + 2];
+        if ((1024 + r + qr) * dr * dr + 2048 * dg * dg + (1534 - r - qr) * db * db <= stepLimit) {
+          mask[q] = BACKGROUND;
+          queue[queued++ & wrap] = q;
+        }
+      }
+      q = p + w;
+      if (p < lastRow && mask[q] === 0) {
+        const qo = q * 4;
+        const qr = data[qo];
+        const dr = r - qr;
+        const dg = g - data[qo + 1];
+        const db = b - data[qo + 2];
+        if ((1024 + r + qr) * dr * dr + 2048 * dg * dg + (1534 - r - qr) * db * db <= stepLimit) {
+          mask[q] = BACKGROUND;
+          queue[queued++ & wrap] = q;
+        }
       }
     }
-    return { mask, count: tail, queue };
+    return { mask, count };
   }
 
   // Soft values round(255 × kept / counted) for a window of `counted` pixels inside the
@@ -199,52 +303,85 @@
 
   // Alpha of every pixel becomes at most 255 × the share of non-background pixels among it
   // and its eight neighbours, so the outline fades over one pixel on each side. Also finds
-  // the box of pixels whose soft value is above 40. Three rolling rows hold the counts of
-  // non-background pixels across each pixel and its side neighbours. The pixels go into a
-  // copy of the source, or with `inPlace` over the source's own bytes.
+  // the box of pixels whose soft value is above 40.
+  // A row of column counts holds, for each column, the non-background pixels in the rows
+  // above, at and below the current one, and moves down a row at a time; a running sum over
+  // three columns gives each pixel's count. Only the columns from one before the first to one
+  // after the last non-background pixel of those three rows can count anything: the rest of
+  // the row is background all round and simply turns clear.
+  // The pixels go into a copy of the source, or with `inPlace` over its own bytes.
   function softEdge(pixels, mask, inPlace) {
     const { width: w, height: h, data } = pixels;
     const out = inPlace ? data : new Uint8ClampedArray(data);
-    // Rows 0 to 2 roll; row 3 stays zero and stands for the rows outside the canvas.
-    const across = new Int32Array(4 * w);
-    const outside = 3 * w;
-    const countRow = (y) => {
+    // Per row, the first and last column that is not background (first > last for none).
+    const first = new Int32Array(h);
+    const last = new Int32Array(h);
+    for (let y = 0; y < h; y++) {
       const row = y * w;
-      const at = (y % 3) * w;
-      for (let x = 0; x < w; x++) {
-        let kept = 1 - (mask[row + x] & BACKGROUND);
-        if (x > 0) kept += 1 - (mask[row + x - 1] & BACKGROUND);
-        if (x < w - 1) kept += 1 - (mask[row + x + 1] & BACKGROUND);
-        across[at + x] = kept;
-      }
+      let a = 0;
+      while (a < w && (mask[row + a] & BACKGROUND) !== 0) a++;
+      let b = w - 1;
+      while (b > a && (mask[row + b] & BACKGROUND) !== 0) b--;
+      first[y] = a;
+      last[y] = a < w ? b : -1;
+    }
+    // Pixel column x is entry x + 1; the entries at both ends stay zero for the outside.
+    const column = new Int32Array(w + 2);
+    const addRow = (y, sign) => {
+      const row = y * w;
+      for (let x = first[y]; x <= last[y]; x++) column[x + 1] += sign * (1 - (mask[row + x] & BACKGROUND));
     };
+    addRow(0, 1);
     const tables = [];
     const table = (counted) => tables[counted] || (tables[counted] = softTable(counted));
     let minX = w;
     let minY = h;
     let maxX = -1;
     let maxY = -1;
-    countRow(0);
     for (let y = 0; y < h; y++) {
-      if (y + 1 < h) countRow(y + 1);
-      const here = (y % 3) * w;
-      const above = y > 0 ? ((y - 1) % 3) * w : outside;
-      const below = y + 1 < h ? ((y + 1) % 3) * w : outside;
+      if (y > 1) addRow(y - 2, -1);
+      if (y + 1 < h) addRow(y + 1, 1);
       const rows = 1 + (y > 0) + (y + 1 < h);
       const inner = table(rows * Math.min(3, w));
       const outer = table(rows * Math.min(2, w));
+      let from = first[y];
+      let to = last[y];
+      if (y > 0) {
+        from = Math.min(from, first[y - 1]);
+        to = Math.max(to, last[y - 1]);
+      }
+      if (y + 1 < h) {
+        from = Math.min(from, first[y + 1]);
+        to = Math.max(to, last[y + 1]);
+      }
+      from = Math.max(0, from - 1);
+      to = Math.min(w - 1, to + 1);
       const row = y * w;
-      for (let x = 0; x < w; x++) {
-        const kept = across[here + x] + across[above + x] + across[below + x];
-        const soft = (x === 0 || x === w - 1 ? outer : inner)[kept];
+      if (from > to) {
+        for (let x = 0; x < w; x++) out[(row + x) * 4 + 3] = 0;
+        continue;
+      }
+      for (let x = 0; x < from; x++) out[(row + x) * 4 + 3] = 0;
+      for (let x = to + 1; x < w; x++) out[(row + x) * 4 + 3] = 0;
+      let boxFirst = -1;
+      let boxLast = -1;
+      let sum = column[from] + column[from + 1];
+      for (let x = from; x <= to; x++) {
+        sum += column[x + 2];
+        const soft = (x === 0 || x === w - 1 ? outer : inner)[sum];
+        sum -= column[x];
         const a = (row + x) * 4 + 3;
         if (soft < out[a]) out[a] = soft;
         if (soft > BOX_ALPHA) {
-          if (x < minX) minX = x;
-          if (x > maxX) maxX = x;
-          if (y < minY) minY = y;
-          if (y > maxY) maxY = y;
+          if (boxFirst < 0) boxFirst = x;
+          boxLast = x;
         }
+      }
+      if (boxFirst >= 0) {
+        if (boxFirst < minX) minX = boxFirst;
+        if (boxLast > maxX) maxX = boxLast;
+        if (y < minY) minY = y;
+        maxY = y;
       }
     }
     const box = maxX < 0 ? null : { minX, minY, maxX, maxY };
@@ -453,6 +590,8 @@
   const pixelWork = {
     colourDistance,
     borderClusters,
+    largestHolding,
+    scaledStepLimit,
     floodBackground,
     softEdge,
     cropBox,

@@ -6,7 +6,7 @@ const path = require('node:path');
 
 const P = require(path.join(__dirname, '..', '..', 'ui', 'imaging.js'));
 const oracle = require('./support/imaging-oracle.js');
-const { pictures, garment, random, onTheLimits, onTheRounding } = require('./support/imaging-pictures.js');
+const { pictures, garment, opening, random, onTheLimits, onTheRounding } = require('./support/imaging-pictures.js');
 
 const BACKGROUND = 1;
 const TOLERANCES = [...Array.from({ length: 81 }, (_, t) => t), undefined, 0.5, 6.25, 29.999999, 30.000001, 120, 255, -3];
@@ -90,4 +90,87 @@ test('a colour whose distance rounds up to the tolerance as a 32-bit float is no
     const at = (x, y) => fill.mask[y * pixels.width + x] & BACKGROUND;
     assert.deepEqual([at(5, 9), at(6, 9), at(7, 9)], [BACKGROUND, 0, BACKGROUND], `${tolerance}: halfway taken, the colour not`);
   }
+});
+
+test('the fill finds the same background whatever part of its queue it first uses as a ring', () => {
+  const next = random(11);
+  const openings = [[64, 64], [40, 90], [90, 40], [7, 50]].map(([w, h]) => opening(next, w, h));
+  const cases = [
+    ...pictures(2, 60).map((pixels) => [pixels, oracle.borderClusters(pixels)]),
+    ...openings.map((pixels) => [pixels, [[240, 238, 232]]]),
+  ];
+  const failures = [];
+  for (const [pixels, references] of cases) {
+    if (references.length === 0) continue;
+    for (const tolerance of [6, 30, 80]) {
+      const want = oracle.floodBackground(pixels, references, tolerance);
+      for (const ring of [1, 2, 3, 4, 16, 64, 1000]) {
+        const got = P.floodBackground(pixels, references, tolerance, ring);
+        const same = got.count === want.count && got.mask.every((bits, i) => (bits & BACKGROUND) === (want.mask[i] & BACKGROUND));
+        if (!same) failures.push(`${pixels.width}×${pixels.height} at tolerance ${tolerance}, ring ${ring}`);
+      }
+    }
+  }
+  assert.deepEqual(failures.slice(0, 10), []);
+  // The openings do take most of their floor: the front there grew far past the small rings.
+  for (const pixels of openings) {
+    const fill = P.floodBackground(pixels, [[240, 238, 232]], 30, 4);
+    assert.ok(fill.count > (pixels.width - 2) * (pixels.height - 2), `${fill.count}`);
+  }
+});
+
+// The next double above x ≥ 0.
+function nextUp(x) {
+  const number = new Float64Array([x]);
+  const bits = new BigUint64Array(number.buffer);
+  bits[0] += 1n;
+  return number[0];
+}
+
+test('the limits on the squared scale decide exactly as the distance does, at every tolerance', () => {
+  const next = random(17);
+  for (const tolerance of TOLERANCES) {
+    const tol = tolerance || 30;
+    // Near: a 32-bit float distance below the tolerance.
+    const near = (squared) => Math.fround(Math.sqrt(squared) / 3) < tol;
+    const nearLimit = P.largestHolding(near);
+    if (nearLimit < 0) assert.equal(near(0), false);
+    else assert.ok(near(nearLimit) && !near(nextUp(nearLimit)), `near limit at ${tol}`);
+    // A step: a distance of at most 0.7 of the tolerance, for whole-number sums over 512.
+    const limit = 0.7 * tol;
+    const step = (scaled) => !(Math.sqrt(scaled / 512) / 3 > limit);
+    const stepLimit = P.scaledStepLimit(limit);
+    const around = [];
+    for (let d = -2000; d <= 2000; d++) around.push(stepLimit + d);
+    for (let i = 0; i < 20000; i++) around.push(Math.floor(next() * 3.4e8));
+    for (const scaled of around.filter((t) => t >= 0)) {
+      if (step(scaled) !== scaled <= stepLimit) assert.fail(`step of ${scaled}/512 at tolerance ${tol}`);
+    }
+    for (let i = 0; i < 20000; i++) {
+      const squared = nearLimit > 0 && i % 2 ? nearLimit * (1 + (next() - 0.5) * 1e-6) : next() * 1e6;
+      if (near(squared) !== squared <= nearLimit) assert.fail(`near at ${squared}, tolerance ${tol}`);
+    }
+  }
+});
+
+test('for whole channels the squared distance is exactly a whole number over 512', () => {
+  // The three terms of the redmean sum, for every pair of reds and every difference in green
+  // and blue. Each is a whole number of 512ths below 2^27, so their sum is exact too.
+  const mismatches = [];
+  for (let r1 = 0; r1 < 256; r1++) {
+    for (let r2 = 0; r2 < 256; r2++) {
+      const mean = (r1 + r2) / 2;
+      const dr = r1 - r2;
+      if ((2 + mean / 256) * dr * dr * 512 !== (1024 + r1 + r2) * dr * dr) mismatches.push(`red ${r1}, ${r2}`);
+    }
+  }
+  for (let sum = 0; sum <= 510; sum++) {
+    const mean = sum / 2;
+    for (let db = -255; db <= 255; db++) {
+      if ((2 + (255 - mean) / 256) * db * db * 512 !== (1534 - sum) * db * db) mismatches.push(`blue ${sum}, ${db}`);
+    }
+  }
+  for (let dg = -255; dg <= 255; dg++) if (4 * dg * dg * 512 !== 2048 * dg * dg) mismatches.push(`green ${dg}`);
+  assert.deepEqual(mismatches, []);
+  assert.ok((1534 + 2048 + 1534) * 255 * 255 < 2 ** 31);
 });

@@ -199,8 +199,7 @@ test('the flood needs a chain of close neighbours: a ring of another colour shie
   assert.equal(fill.mask[50 * 100 + 50] & BACKGROUND, 0, 'inside the ring stays');
   assert.equal(fill.mask[0] & BACKGROUND, BACKGROUND);
   assert.equal(fill.count, 100 * 100 - 49 * 49);
-  const queued = new Set(fill.queue.subarray(0, fill.count));
-  assert.equal(queued.size, fill.count, 'each pixel enters the queue once');
+  assert.equal(fill.mask.filter((bits) => bits & BACKGROUND).length, fill.count, 'each pixel is counted once');
 });
 
 test('nearly transparent pixels count as background wherever they are; the inside is never looked at', () => {
@@ -210,8 +209,13 @@ test('nearly transparent pixels count as background wherever they are; the insid
   const boxed = picture(9, 9, (x, y) => (x > 1 && x < 7 && y > 1 && y < 7 ? [200, 0, 0] : [250, 250, 250]));
   const inner = P.floodBackground(boxed, P.borderClusters(boxed), 30);
   assert.equal(inner.mask[4 * 9 + 4], 0, 'the middle of the garment was never looked at');
-  assert.equal(inner.mask[2 * 9 + 3], FAR, 'the garment edge was found too far from the floor');
+  assert.equal(inner.mask[2 * 9 + 3], 0, 'nor its edge, too big a step from the floor');
   assert.equal(inner.mask[1 * 9 + 3], BACKGROUND);
+  // Floor 250, then 232 (a step of about 18 and near the floor), then 214 (a step of about 18
+  // again but about 36 from the floor): the fill reaches 214 and finds it too far.
+  const shaded = picture(9, 9, (x, y) => (y === 4 && x === 3 ? [232, 232, 232] : y === 4 && x === 4 ? [214, 214, 214] : [250, 250, 250]));
+  const steps = P.floodBackground(shaded, P.borderClusters(shaded), 30);
+  assert.deepEqual([steps.mask[4 * 9 + 3], steps.mask[4 * 9 + 4]], [BACKGROUND, FAR]);
 });
 
 test('colours: one main colour, a second when it is different and large enough', () => {

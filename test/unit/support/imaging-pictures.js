@@ -212,6 +212,18 @@ function onTheRounding() {
   });
 }
 
+// A noisy floor walled off from the border except for a narrow opening in the top row, so
+// that the fill starts from a couple of pixels and its front then grows well beyond them.
+function opening(next, w, h) {
+  const floor = [240, 238, 232];
+  const gap = Math.floor(w / 2);
+  return picture(w, h, (x, y) => {
+    const wall = x === 0 || y === 0 || x === w - 1 || y === h - 1;
+    if (wall && !(y === 0 && (x === gap || x === gap + 1))) return [30, 30, 30];
+    return near(next, floor, 4);
+  });
+}
+
 // A mixed set of pictures for one seed, sizes from 1 × 1 up to a few dozen pixels a side.
 function pictures(seed, count) {
   const next = random(seed);
@@ -229,4 +241,4 @@ function pictures(seed, count) {
   return list;
 }
 
-module.exports = { random, picture, pictures, garment, onTheLimits, onTheRounding };
+module.exports = { random, picture, pictures, garment, opening, onTheLimits, onTheRounding };
