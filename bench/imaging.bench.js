@@ -1,7 +1,9 @@
 // Photo processing speed in headless Chromium: the background lift and the colour reading on
 // a 1000 × 1000 synthetic garment photo, median of many runs. Targets: lift under 40 ms,
-// colour reading under 3 ms.
+// colour reading under 3 ms. For comparison, the lift as first written (kept for the tests
+// in test/unit/support/imaging-oracle.js) runs on the same photo, with the same canvas steps.
 //   node bench/imaging.bench.js [lift runs] [colour runs]
+const fs = require('node:fs');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { chromium } = require('@playwright/test');
@@ -21,6 +23,8 @@ async function main() {
     // The services alone: the interface's start-up would only add noise.
     await page.route((u) => u.pathname.endsWith('/app.js'), (route) => route.fulfill({ contentType: 'text/javascript', body: '' }));
     await page.addInitScript({ path: path.join(root, 'test', 'e2e', 'pages', 'synthetic-photos.js') });
+    const oracle = fs.readFileSync(path.join(root, 'test', 'unit', 'support', 'imaging-oracle.js'), 'utf8');
+    await page.addInitScript({ content: `window.ImagingOracle = (function (module) {\n${oracle}\nreturn module.exports;\n})({});` });
     await page.goto(pathToFileURL(path.join(root, 'ui', 'index.html')).href);
     const figures = await page.evaluate(async ([nLift, nColour]) => {
       const photo = SyntheticPhotos.garmentOnFloor({ width: 1000, height: 1000, seed: 42 });
@@ -38,6 +42,20 @@ async function main() {
       };
       let lift;
       const liftTimes = time(nLift, () => { lift = QuenImaging.liftBackground(base, 30); });
+      // The first implementation: its pure lift between the same canvas reads and writes.
+      let first;
+      const firstTimes = time(nLift, () => {
+        const pixels = base.getContext('2d', { willReadFrequently: true }).getImageData(0, 0, base.width, base.height);
+        const result = ImagingOracle.liftPixels(pixels, 30, true);
+        const { x, y, width, height } = result.crop;
+        first = document.createElement('canvas');
+        first.width = width;
+        first.height = height;
+        first.getContext('2d', { willReadFrequently: true }).putImageData(pixels, -x, -y, x, y, width, height);
+      });
+      const cut = SyntheticPhotos.pixels(lift.canvas);
+      const firstCut = SyntheticPhotos.pixels(first);
+      const same = cut.length === firstCut.length && cut.every((v, i) => v === firstCut[i]);
       let colours;
       const photoColours = time(nColour, () => { colours = QuenImaging.readColours(base, false); });
       const cutColours = time(nColour, () => QuenImaging.readColours(lift.canvas, true));
@@ -51,6 +69,7 @@ async function main() {
         freshMemory,
         size: [base.width, base.height],
         lift: { ...liftTimes, ok: lift.ok, removed: lift.removed, cut: [lift.canvas.width, lift.canvas.height] },
+        first: { ...firstTimes, same },
         photoColours: { ...photoColours, colours },
         cutColours,
       };
@@ -63,6 +82,9 @@ async function main() {
     console.log(`Chromium ${browser.version()}, photo ${figures.size.join(' × ')}`);
     line('liftBackground', figures.lift, 40);
     console.log(`${''.padEnd(34)} ok ${figures.lift.ok}, removed ${figures.lift.removed.toFixed(3)}, cut-out ${figures.lift.cut.join(' × ')}`);
+    const first = figures.first;
+    console.log(`${'lift as first written'.padEnd(34)} median ${ms(first.median).padStart(10)}   min ${ms(first.min).padStart(10)}   p90 ${ms(first.p90).padStart(10)}   ` +
+      `(same cut-out pixels: ${first.same ? 'yes' : 'NO'})`);
     line('readColours (photo, centre)', figures.photoColours, 3);
     console.log(`${''.padEnd(34)} ${JSON.stringify(figures.photoColours.colours)}`);
     line('readColours (cut-out, whole)', figures.cutColours, 3);
