@@ -30,31 +30,6 @@ std::string shortcutScript(std::string_view shortcutFile, std::string_view targe
 
 namespace {
 
-// One argument of an Exec line: quoted, with the characters the quoting reserves escaped,
-// then with backslashes and line breaks escaped again as the file's string values require,
-// and with % doubled since Exec gives it a meaning of its own.
-std::string execArgument(std::string_view argument) {
-  std::string quoted = "\"";
-  for (const char c : argument) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-    quoted += c;
-  }
-  quoted += '"';
-  std::string out;
-  for (const char c : quoted) {
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '%') {
-      out += "%%";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 // A plain string value of the file: backslashes and line breaks escaped.
 std::string stringValue(std::string_view text) {
   std::string out;
@@ -66,6 +41,23 @@ std::string stringValue(std::string_view text) {
     } else {
       out += c;
     }
+  }
+  return out;
+}
+
+// One argument of an Exec line: quoted, with the characters the quoting reserves escaped, then
+// written as a string value, with % doubled since Exec gives it a meaning of its own.
+std::string execArgument(std::string_view argument) {
+  std::string quoted = "\"";
+  for (const char c : argument) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  quoted += '"';
+  std::string out;
+  for (const char c : stringValue(quoted)) {
+    out += c;
+    if (c == '%') out += '%';
   }
   return out;
 }
