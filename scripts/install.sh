@@ -12,7 +12,7 @@ if [ "$purpose" = test ]; then
   packages+=(
     libgtest-dev libbenchmark-dev
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 icoutils
-    librsvg2-bin fonttools xvfb wrk hyperfine
+    librsvg2-bin fonttools wrk
   )
   command -v node >/dev/null || packages+=(nodejs npm)
 fi
