@@ -28,6 +28,11 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 if [ "$purpose" = test ]; then
+  node_major=$(node -p 'process.versions.node.split(".")[0]')
+  if [ "$node_major" -lt 20 ]; then
+    echo "The browser tests need Node.js 20 or later, and this machine has $(node --version). Install a newer Node.js, then run this again." >&2
+    exit 1
+  fi
   # Playwright drives Debian's Chromium; it must never download a browser of its own.
   export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
   if [ ! -f node_modules/.package-lock.json ] || ! cmp -s package-lock.json node_modules/.vestrolande-lock; then
