@@ -3,7 +3,7 @@
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { test, expect, openFromFiles } = require('./support/fixtures');
+const { test, expect, openFromFiles, callInPage: call } = require('./support/fixtures');
 
 const open = (page) => openFromFiles(page, { withInterface: false });
 
@@ -26,15 +26,6 @@ function readStore(page, name) {
   }), name);
 }
 
-function call(page, source, ...args) {
-  return page.evaluate(async ([text, values]) => {
-    try {
-      return { value: await (0, eval)(text)(...values) };
-    } catch (error) {
-      return { error: error.message, name: error.name };
-    }
-  }, [source.toString(), args]);
-}
 
 test('the page from its files has an empty marker and uses the browser database', async ({ page }) => {
   await open(page);

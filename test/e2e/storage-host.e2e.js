@@ -2,19 +2,10 @@
 // action API, the keep-alive saves, the pings and the goodbye beacon.
 const fs = require('node:fs');
 const path = require('node:path');
-const { test, expect, openServed, recordingProxy } = require('./support/fixtures');
+const { test, expect, openServed, recordingProxy, callInPage: call } = require('./support/fixtures');
 
 const open = (page, host) => openServed(page, host, { withInterface: false });
 
-function call(page, source, ...args) {
-  return page.evaluate(async ([text, values]) => {
-    try {
-      return { value: await (0, eval)(text)(...values) };
-    } catch (error) {
-      return { error: error.message, name: error.name };
-    }
-  }, [source.toString(), args]);
-}
 
 // A wardrobe document of exactly `length` characters that the host accepts; its note is the
 // filler repeated, with plain letters making up the rest.

@@ -25,4 +25,16 @@ function openFromFiles(page, options) {
   return open(page, fileUrl, options);
 }
 
-module.exports = { openServed, openFromFiles, fileUrl };
+// Runs `source` (a function, sent as text) in the page with `args`, and gives back its value,
+// or the error's message and name when it throws or rejects.
+function callInPage(page, source, ...args) {
+  return page.evaluate(async ([text, values]) => {
+    try {
+      return { value: await (0, eval)(text)(...values) };
+    } catch (error) {
+      return { error: error.message, name: error.name };
+    }
+  }, [source.toString(), args]);
+}
+
+module.exports = { openServed, openFromFiles, fileUrl, callInPage };
