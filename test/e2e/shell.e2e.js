@@ -222,13 +222,19 @@ test.describe('saving under the host', () => {
     for (const [wait, asks] of [[0, true], [600, false]]) {
       const page = await context.newPage();
       await exposeShell(page);
+      await page.clock.install();
       await page.goto(host.url);
       await page.evaluate(() => __shell.booted);
+      // The page's time moves only when the test moves it, so a slow machine cannot let the debounce expire.
+      await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
       await page.locator('#style-title').click(); // the browser asks only on a page the user touched
       const dialogs = [];
       page.on('dialog', (dialog) => { dialogs.push(dialog.type()); dialog.accept(); });
       await page.evaluate((unit) => { __shell.state.settings.unit = unit; __shell.save(); }, asks ? 'F' : 'C');
-      if (wait) await page.waitForTimeout(wait);
+      if (wait) {
+        await page.clock.runFor(wait);
+        await expect.poll(async () => JSON.parse(await stored(null, host) || '{}').settings?.unit).toBe('C');
+      }
       await page.close({ runBeforeUnload: true });
       await expect.poll(() => page.isClosed()).toBe(true);
       expect(dialogs).toEqual(asks ? ['beforeunload'] : []);
