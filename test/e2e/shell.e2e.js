@@ -258,8 +258,10 @@ test.describe('saving under the host', () => {
         forecast: forecast && { place: PARIS, fetched: forecast, days: [] },
       }));
       await reload(page);
-      await page.waitForTimeout(500);
-      expect(openMeteo.requests.map((r) => new URL(r.url).origin)).toEqual(Array(requests).fill('https://api.open-meteo.com'));
+      const origins = () => openMeteo.requests.map((r) => new URL(r.url).origin);
+      if (requests) await expect.poll(origins).toEqual(Array(requests).fill('https://api.open-meteo.com'));
+      else await page.waitForTimeout(500);
+      expect(origins()).toEqual(Array(requests).fill('https://api.open-meteo.com'));
       if (requests) {
         await expect.poll(async () => JSON.parse(await stored(page, host) || '{}').forecast?.days?.length).toBe(16);
         expect(await page.locator('#toast').isHidden()).toBe(true);
@@ -385,7 +387,8 @@ test.describe('shell helpers', () => {
   test('the dialogs show what the helpers were given', async ({ page, openApp }) => {
     await start(page, openApp);
     await page.evaluate(() => { __shell.promptBox('Save to lookbook', 'Name this outfit', 'Black & ecru'); });
-    await page.waitForTimeout(60);
+    // The text is selected a moment after the dialog opens.
+    await expect.poll(() => page.evaluate(() => document.getElementById('prompt-input').selectionStart)).toBe(0);
     expect(await page.evaluate(() => {
       const input = document.getElementById('prompt-input');
       return [document.getElementById('prompt-title').textContent, document.getElementById('prompt-label').textContent,
