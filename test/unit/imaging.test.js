@@ -1,4 +1,4 @@
-// The pure pixel work of photo processing, on synthetic pictures built here as RGBA buffers.
+// The pure pixel work of photo processing, on synthetic RGBA pictures.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
@@ -6,26 +6,7 @@ const path = require('node:path');
 const ui = path.join(__dirname, '..', '..', 'ui');
 const engine = require(path.join(ui, 'engine.js'));
 const P = require(path.join(ui, 'imaging.js'));
-
-// A w × h picture; paint(x, y) gives [r, g, b] or [r, g, b, a].
-function picture(w, h, paint) {
-  const data = new Uint8ClampedArray(w * h * 4);
-  for (let y = 0; y < h; y++) {
-    for (let x = 0; x < w; x++) {
-      const [r, g, b, a = 255] = paint(x, y);
-      data.set([r, g, b, a], (y * w + x) * 4);
-    }
-  }
-  return { width: w, height: h, data };
-}
-
-function random(seed) {
-  let s = seed >>> 0;
-  return () => {
-    s = (s * 1664525 + 1013904223) >>> 0;
-    return s / 2 ** 32;
-  };
-}
+const { picture, random } = require('./support/imaging-pictures.js');
 
 // Bits of the fill's mask: background, and found too far from every reference colour.
 const BACKGROUND = 1;

@@ -1,5 +1,5 @@
 'use strict';
-// Synthetic photos as RGBA buffers, for comparing two implementations of the background lift:
+// Synthetic photos as RGBA buffers, for the pixel tests and for comparing two implementations of the background lift:
 // garments on lit and noisy floors, pure noise, blocky JPEG-like floors, transparent borders,
 // stripes, tiny pictures, and pairs of colours placed exactly on the fill's decision limits.
 
