@@ -25,6 +25,12 @@ async function reload(page) {
   await page.evaluate(() => __shell.booted);
 }
 
+// Stops the page's clock (installed before opening) a moment ahead: from here its timers fire
+// only when the test moves time, so a slow machine cannot let one expire early.
+async function holdClock(page) {
+  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
+}
+
 // Records every write of the wardrobe document: the host's save action, or the browser
 // database's put of "state". Call before opening the page.
 async function watchWrites(page, opening) {
@@ -109,8 +115,7 @@ for (const opening of ['files', 'served']) {
       const writes = await watchWrites(page, opening);
       await page.clock.install();
       const host = await start(page, openApp);
-      // From here the page's time moves only when the test moves it.
-      await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
+      await holdClock(page);
       const changes = [
         () => { __shell.state.settings.unit = 'F'; __shell.save(); },
         () => { __shell.state.settings.captions = true; __shell.save(); },
@@ -225,8 +230,7 @@ test.describe('saving under the host', () => {
       await page.clock.install();
       await page.goto(host.url);
       await page.evaluate(() => __shell.booted);
-      // The page's time moves only when the test moves it, so a slow machine cannot let the debounce expire.
-      await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
+      await holdClock(page);
       await page.locator('#style-title').click(); // the browser asks only on a page the user touched
       const dialogs = [];
       page.on('dialog', (dialog) => { dialogs.push(dialog.type()); dialog.accept(); });
@@ -283,7 +287,7 @@ test.describe('shell helpers', () => {
   test('a toast lasts 3,400 ms after the latest one and shows above an open dialog', async ({ page, openApp }) => {
     await page.clock.install();
     await start(page, openApp);
-    await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
+    await holdClock(page);
     // In the top layer the toast stands above the modal dialog opened before it.
     const toast = () => page.evaluate(() => {
       const el = document.getElementById('toast');
