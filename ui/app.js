@@ -131,6 +131,13 @@
       `stroke-linecap="round" stroke-linejoin="round" aria-hidden="true" focusable="false">${art}</svg>`;
   }
 
+  /** The weather icon as an element, for building with h. */
+  function iconEl(name, colour) {
+    const holder = document.createElement('span');
+    holder.innerHTML = icon(name, colour);
+    return holder.firstChild;
+  }
+
   // ---- State ----
 
   let state = QuenEngine.emptyState();
@@ -312,22 +319,353 @@
     el.querySelector('span').textContent = text;
   }
 
-  // ---- Photos ----
+  // ---- Boards: flat lays and grid layouts, drawn from a look ----
 
-  /** Fills the cache with each piece's display photo, one at a time; a photo that fails stays missing. */
-  async function loadPhotos() {
-    for (const piece of state.items) {
-      if (!piece.photo || photos.has(piece.photo)) continue;
-      try {
-        const data = await QuenStore.getPhoto(piece.photo);
-        if (data) photos.set(piece.photo, data);
-      } catch {
-        // The piece shows the missing-photo card.
-      }
+  // Flat-lay boxes by key: x, y, width, height (percent of the pieces area), turn in degrees, stacking.
+  const FLAT = {
+    outer: {
+      outer: [1, 4, 40, 64, -4, 1], top: [36, 0, 34, 40, 3, 4], knit: [34, 0, 34, 40, 3, 4],
+      topUnder: [46, -3, 26, 28, -7, 3], dress: [35, 0, 34, 74, 2, 3], bottom: [38, 40, 30, 58, -1, 2],
+      shoes: [67, 76, 31, 22, 6, 6], bag: [69, 36, 29, 31, -6, 5], accessory: [70, 1, 27, 29, 8, 7],
+    },
+    none: {
+      top: [4, 2, 44, 44, -3, 4], knit: [4, 2, 44, 44, -3, 4], topUnder: [26, -3, 30, 30, -8, 3],
+      dress: [10, 0, 44, 88, -2, 3], bottom: [48, 22, 34, 62, 2, 2], shoes: [4, 68, 38, 27, -6, 6],
+      bag: [56, -1, 32, 30, 6, 5], accessory: [9, 47, 30, 20, 4, 7],
+    },
+    // Without outerwear but with a dress, these three move out of the dress's way.
+    noneDress: { shoes: [60, 70, 36, 25, 5, 6], bag: [60, 30, 33, 34, -5, 5], accessory: [62, 1, 30, 26, 8, 7] },
+  };
+
+  const has = (table, key) => Object.prototype.hasOwnProperty.call(table, key);
+
+  /** The placed pieces of a flat lay, in list order: only the first piece of each key is placed. */
+  function flatPositions(list) {
+    const hasCat = (cat) => list.some((piece) => piece.category === cat);
+    const outer = hasCat('outer');
+    const dress = hasCat('dress');
+    const topUnder = hasCat('knit') && hasCat('top');
+    const table = outer ? FLAT.outer : FLAT.none;
+    const taken = new Set();
+    const placed = [];
+    for (const piece of list) {
+      const key = piece.category === 'top' && topUnder ? 'topUnder' : piece.category;
+      if (taken.has(key)) continue;
+      taken.add(key);
+      const entry = !outer && dress && has(FLAT.noneDress, key) ? FLAT.noneDress[key]
+        : has(table, key) ? table[key] : null;
+      if (!entry) continue;
+      const [x, y, w, hgt, turn, z] = entry;
+      placed.push({ piece, x, y, w, h: hgt, turn, z });
     }
+    return placed;
   }
 
-  // ---- Forecast ----
+  /** Piece ids by cell for a layout: the lead piece (a dress, else outerwear) takes cell 0, the large one. */
+  function autoSlots(list, layoutId) {
+    const cells = layoutDef(layoutId).cells.length || 9;
+    const sorted = QuenEngine.sortSlots(list);
+    const lead = sorted.find((p) => p.category === 'dress') || sorted.find((p) => p.category === 'outer') || sorted[0];
+    const ordered = lead ? [lead, ...sorted.filter((p) => p !== lead)] : [];
+    const slots = ordered.map((p) => p.id);
+    while (slots.length < Math.max(9, cells)) slots.push(null);
+    return slots;
+  }
+
+  /** The layout that shows `count` pieces: a grid too small grows to 2 × 3, then 3 × 3. */
+  function effectiveLayout(layoutId, count) {
+    const def = layoutDef(layoutId);
+    if (!def.cells.length || count <= def.cells.length) return def.id;
+    return count <= 6 ? 'grid6' : 'grid9';
+  }
+
+  function padSlots(cells) {
+    return Array.from({ length: 9 }, (_, i) => (cells && cells[i]) || null);
+  }
+
+  /** Days from midnight on 31 December of the year before to noon on the date, rounded: 2 on 1 January. */
+  function lookNumber(key) {
+    const date = parse(key);
+    const start = new Date(2000, 11, 31, 0, 0, 0);
+    start.setFullYear(date.getFullYear() - 1);
+    return Math.floor((date - start) / 86400000 + 0.5);
+  }
+
+  function pieceImage(piece) {
+    return h('img', { src: src(piece), alt: piece.name, draggable: 'false' });
+  }
+
+  function removeButton(piece, onClick) {
+    return h('button', {
+      type: 'button', class: 'fl-remove', text: '×', 'aria-label': `Remove ${piece.name}`,
+      onclick: (event) => { event.stopPropagation(); onClick(); },
+    });
+  }
+
+  const dragText = (event) => (event.dataTransfer ? event.dataTransfer.getData('text/plain') : '');
+
+  /** Marks `el` while something is dragged over it; `onDrop` gets the dragged text. */
+  function dropTarget(el, onDrop) {
+    el.addEventListener('dragover', (event) => { event.preventDefault(); el.classList.add('over'); });
+    el.addEventListener('dragleave', () => el.classList.remove('over'));
+    el.addEventListener('drop', (event) => {
+      event.preventDefault();
+      event.stopPropagation();
+      el.classList.remove('over');
+      onDrop(dragText(event));
+    });
+  }
+
+  function flatArea(list, opts) {
+    const area = h('div', { class: 'fl-area' });
+    for (const spot of flatPositions(list)) {
+      const { piece } = spot;
+      const box = h('div', {
+        class: `fl-piece ${isCut(piece) ? 'cut' : 'photo'}${locks.has(piece.id) && !opts.small ? ' locked' : ''}`,
+        title: piece.name,
+        style: `left:${spot.x}%;top:${spot.y}%;width:${spot.w}%;height:${spot.h}%;z-index:${spot.z};--r:${spot.turn}deg`,
+      }, pieceImage(piece));
+      if (opts.interactive) box.append(removeButton(piece, () => opts.onRemove(piece.id)));
+      area.append(box);
+    }
+    return area;
+  }
+
+  function fillerCell(kind, lk, style, w) {
+    const palette = (lk.palette || []).slice(0, 5);
+    if (kind === 'palette' && palette.length) {
+      return h('div', { class: 'fl-cell fl-fill palette', style, 'aria-hidden': 'true' },
+        palette.map((family) => h('i', { style: `background:${familyHex(family)}` })));
+    }
+    if (kind === 'weather' && w) {
+      const wx = QuenEngine.analyseWeather(w);
+      return h('div', { class: 'fl-cell fl-fill weather', style },
+        iconEl(wx.icon),
+        h('span', { class: 'fl-temp', text: fmtT(w.tmax) }),
+        h('small', { text: wx.label }));
+    }
+    if (kind === 'title') {
+      return h('div', { class: 'fl-cell fl-fill title', style },
+        h('small', { text: 'Vestrolande' }), h('strong', { text: lk.name || '' }));
+    }
+    return h('div', { class: 'fl-cell fl-fill blank', style });
+  }
+
+  const familyHex = (family) => (has(QuenEngine.FAMILIES, family) ? QuenEngine.FAMILIES[family].hex : '#9b9a97');
+  const familyLabel = (family) => (has(QuenEngine.FAMILIES, family) ? QuenEngine.FAMILIES[family].label : family);
+
+  /** The studio's behaviour on one of its cells: select, drop, drag between cells and remove. */
+  function wireCell(cell, index, piece, opts) {
+    if (studio.selected === index) cell.classList.add('selected');
+    const toggle = () => {
+      studio.selected = studio.selected === index ? -1 : index;
+      renderStudio();
+    };
+    cell.addEventListener('click', toggle);
+    cell.addEventListener('keydown', (event) => {
+      if (event.target !== cell || (event.key !== 'Enter' && event.key !== ' ')) return;
+      event.preventDefault();
+      toggle();
+    });
+    dropTarget(cell, (text) => {
+      if (text.startsWith('item:')) opts.onDropItem(text.slice(5), index);
+      else if (/^cell:\d+$/.test(text)) opts.onSwap(Number(text.slice(5)), index);
+    });
+    if (!piece) return;
+    cell.draggable = true;
+    cell.addEventListener('dragstart', (event) => {
+      event.dataTransfer.setData('text/plain', `cell:${index}`);
+      event.dataTransfer.effectAllowed = 'move';
+    });
+    cell.append(removeButton(piece, () => opts.onRemove(piece.id, index)));
+  }
+
+  function gridArea(list, lk, layout, opts, date) {
+    const grid = h('div', { class: 'fl-grid' });
+    const slots = opts.slots || autoSlots(list, layout.id);
+    const fillers = opts.interactive ? [] : ['palette', 'weather', 'title'];
+    const weather = opts.weather || weatherFor(date);
+    layout.cells.forEach(([col, row, colSpan, rowSpan], i) => {
+      const piece = slots[i] ? byId(slots[i]) : null;
+      const style = `grid-column:${col + 1} / span ${colSpan};grid-row:${row + 1} / span ${rowSpan}`;
+      let cell;
+      if (piece) {
+        const held = locks.has(piece.id) && !opts.small && !opts.interactive;
+        cell = h('div', { class: `fl-cell ${isCut(piece) ? 'cut' : 'photo'}${held ? ' locked' : ''}`, style, title: piece.name },
+          pieceImage(piece),
+          opts.captions && h('span', { class: 'fl-cap', text: piece.name }));
+        if (opts.interactive) cell.tabIndex = 0;
+      } else if (opts.interactive) {
+        cell = h('div', { class: 'fl-cell empty-slot', style, tabindex: '0', 'aria-label': `Empty frame ${i + 1}` });
+      } else {
+        cell = fillerCell(fillers.shift() || 'blank', lk, style, weather);
+      }
+      if (opts.interactive) wireCell(cell, i, piece, opts);
+      grid.append(cell);
+    });
+    return grid;
+  }
+
+  /** Draws a look as a board; see the callers for the options each uses. */
+  function board(lk, opts = {}) {
+    const list = lk.items || [];
+    const date = opts.date || selectedDate;
+    const layout = layoutDef(opts.interactive ? opts.layout : effectiveLayout(opts.layout || 'flatlay', list.length));
+    const classes = ['flatlay', opts.small && 'small', opts.interactive && 'interactive', opts.enter && 'enter'];
+    const sheet = h('div', { class: classes.filter(Boolean).join(' ') }, h('div', { class: 'fl-frame' }));
+    if (!opts.small) {
+      sheet.append(h('div', { class: 'fl-head' },
+        h('span', { text: `Look N° ${lookNumber(date)}` }), h('span', { text: fmtShort(date) })));
+    }
+    if (!layout.cells.length) {
+      sheet.append(flatArea(list, opts));
+      if (opts.interactive) {
+        dropTarget(sheet, (text) => { if (text.startsWith('item:')) opts.onDropItem(text.slice(5), -1); });
+      }
+    } else {
+      sheet.append(gridArea(list, lk, layout, opts, date));
+    }
+    sheet.append(h('div', { class: 'fl-foot' },
+      h('div', { class: 'fl-text' },
+        h('div', { class: 'fl-title', text: lk.name || '' }),
+        h('div', { class: 'fl-sub', text: lk.subtitle || '' })),
+      h('div', { class: 'fl-dots' }, (lk.palette || []).slice(0, 5).map((family) =>
+        h('i', { style: `background:${familyHex(family)}`, title: familyLabel(family) })))));
+    if (opts.enter) {
+      requestAnimationFrame(() => requestAnimationFrame(() => sheet.classList.remove('enter')));
+    }
+    return sheet;
+  }
+
+  /** One button per layout, with a miniature of its frames; `onPick` gets the chosen id. */
+  function layoutButtons(host, current, onPick) {
+    host.replaceChildren(...QuenEngine.LAYOUTS.map((layout) => {
+      const glyph = layout.cells.length
+        ? h('span', { class: 'glyph', 'aria-hidden': 'true' }, layout.cells.map(([col, row, colSpan, rowSpan]) =>
+          h('i', { style: `grid-column:${col + 1} / span ${colSpan};grid-row:${row + 1} / span ${rowSpan}` })))
+        : h('span', { class: 'glyph flat', 'aria-hidden': 'true' }, h('i'), h('i'), h('i'));
+      return h('button', {
+        type: 'button', 'aria-pressed': String(layout.id === current), onclick: () => onPick(layout.id),
+      }, glyph, layout.label);
+    }));
+  }
+
+  // ---- Plans and lookbook entries: the only two ways a look is kept ----
+
+  /** The day's plan, made empty when the day has none yet. */
+  function planOf(date) {
+    if (!has(state.plans, date)) state.plans[date] = { itemIds: [], weather: null, worn: false };
+    return state.plans[date];
+  }
+
+  const planFor = (date) => (has(state.plans, date) ? state.plans[date] : null);
+
+  /** The pieces of a plan (or look) that still exist, archived ones included. */
+  const piecesOf = (ids) => ids.map(byId).filter(Boolean);
+
+  /** Writes a look into a day's plan; the plan's occasion and weather stay, its worn mark is cleared. */
+  function planLook(date, itemIds, name, layout, cells) {
+    const plan = planOf(date);
+    plan.itemIds = itemIds.slice();
+    if (name) plan.name = name;
+    else delete plan.name;
+    setBoardFields(plan, layout, cells);
+    plan.worn = false;
+    save();
+    lookDate = null;
+    toast(`Planned for ${fmtShort(date)}.`);
+  }
+
+  /** Board fields that are not passed stay out of the record, which then follows the layout setting. */
+  function setBoardFields(record, layout, cells) {
+    if (layout) record.layout = layout;
+    else delete record.layout;
+    if (cells) record.cells = cells.slice();
+    else delete record.cells;
+  }
+
+  /** Asks for a name and keeps the look at the front of the lookbook. */
+  async function saveToLookbook(lk, layout, cells) {
+    const answer = await promptBox('Save to lookbook', 'Name this outfit', lk.name);
+    if (answer === null) return;
+    const entry = {
+      id: `l${uid()}`,
+      name: answer || lk.name,
+      itemIds: lk.items.map((piece) => piece.id),
+      occasion: occasionFor(selectedDate),
+      created: new Date().toISOString(),
+      note: '',
+    };
+    setBoardFields(entry, layout, cells);
+    state.looks.unshift(entry);
+    save();
+    renderAll();
+    toast('Saved to your lookbook.');
+  }
+
+  // ---- Today: the day's weather, occasion and suggestions ----
+
+  /** The stored forecast's record for a day, with the place's name, or null. */
+  function forecastFor(date) {
+    const forecast = state.forecast;
+    const day = forecast && forecast.days.find((d) => d.date === date);
+    return day ? { ...day, place: forecast.place.name } : null;
+  }
+
+  function weatherSource(date) {
+    const plan = planFor(date);
+    if (plan && plan.weather) return 'override';
+    return forecastFor(date) ? 'forecast' : 'manual';
+  }
+
+  /** A day's weather: its hand-set override, else the forecast, else the hand-set preset. */
+  function weatherFor(date) {
+    const plan = planFor(date);
+    if (plan && plan.weather) return plan.weather;
+    return forecastFor(date) || QuenEngine.manualWeather(state.manual.preset, state.manual);
+  }
+
+  const fmtT = (c) => QuenEngine.formatTemp(c, unit());
+
+  /** For each piece id, on how many of the week's other six days it is planned. */
+  function weekUsage(date) {
+    const start = monday(date);
+    const used = {};
+    for (let i = 0; i < 7; i++) {
+      const day = addDays(start, i);
+      const plan = planFor(day);
+      if (day === date || !plan) continue;
+      for (const id of new Set(plan.itemIds)) used[id] = (has(used, id) ? used[id] : 0) + 1;
+    }
+    return used;
+  }
+
+  function occasionFor(date) {
+    const plan = planFor(date);
+    return (plan && plan.occasion) || state.settings.occasion;
+  }
+
+  /** The base fields of a look record for these pieces on a day, score 0. */
+  function describe(list, date) {
+    return QuenEngine.describeLook(QuenEngine.sortSlots(list), weatherFor(date), 0, unit());
+  }
+
+  function suggestFor(date, extra) {
+    return QuenEngine.suggest({
+      items: items(),
+      weather: weatherFor(date),
+      occasion: occasionFor(date),
+      date,
+      locked: [...locks].filter((id) => byId(id)),
+      seed,
+      count: 3,
+      unit: unit(),
+      used: weekUsage(date),
+      ...extra,
+    });
+  }
+
+  const newSeed = () => Math.floor(Math.random() * 1e9);
 
   /** Fetches and stores a place's forecast; at most one request runs, and the approval ends with it. */
   async function refreshForecast(place, quiet) {
@@ -364,7 +702,85 @@
     refreshForecast(place, true);
   }
 
-  // ---- Backups ----
+  function bindToday() {
+  }
+
+  viewRenderers.style = renderStyle;
+
+  function renderStyle() {
+  }
+
+  // ---- Studio: a board composed by hand ----
+
+  /** Opens the studio on a look: its layout (a flat-lay setting gives 2 × 3), grown for its pieces. */
+  function openInStudio(list, layout, cells, name) {
+    const chosen = layout || (state.settings.layout === 'flatlay' ? 'grid6' : state.settings.layout);
+    studio.layout = effectiveLayout(chosen, list.length);
+    studio.slots = cells ? padSlots(cells) : autoSlots(list, studio.layout);
+    studio.name = name || '';
+    studio.selected = -1;
+    go('studio');
+  }
+
+  function renderStudio() {
+  }
+
+  function bindStudio() {
+  }
+
+  viewRenderers.studio = renderStudio;
+
+  // ---- The week: seven days from a Monday ----
+
+  function bindWeek() {
+  }
+
+  // ---- Wardrobe and piece editor ----
+
+  /** Adds the illustrated sample wardrobe; descending times keep "Newest" in the table's order. */
+  function addSamples() {
+    const now = Date.now();
+    QuenSamples.SAMPLE_WARDROBE.forEach(([name, category, art, hex, options = {}], k) => {
+      const piece = {
+        id: `s${uid()}`, name, category, art, sample: true,
+        colors: [{ family: QuenEngine.familyOf(hex), hex }],
+        pattern: Boolean(options.pattern), rain: Boolean(options.rain),
+        warmth: options.warmth || 3, occasions: (options.occasions || []).slice(),
+        fav: false, archived: false, notes: '', photo: null, original: null, cutout: true,
+        created: new Date(now - k * 1000).toISOString(), wornDates: [],
+      };
+      if (options.accent) piece.accent = options.accent;
+      state.items.push(piece);
+    });
+    save();
+    lookDate = null;
+    toast(`Sample wardrobe added: ${QuenSamples.SAMPLE_WARDROBE.length} illustrated pieces.`);
+    renderAll();
+  }
+
+
+  /** Fills the cache with each piece's display photo, one at a time; a photo that fails stays missing. */
+  async function loadPhotos() {
+    for (const piece of state.items) {
+      if (!piece.photo || photos.has(piece.photo)) continue;
+      try {
+        const data = await QuenStore.getPhoto(piece.photo);
+        if (data) photos.set(piece.photo, data);
+      } catch {
+        // The piece shows the missing-photo card.
+      }
+    }
+  }
+
+  function bindWardrobe() {
+  }
+
+  // ---- Lookbook ----
+
+  function bindLooks() {
+  }
+
+  // ---- Settings and backups ----
 
   // The settings and backups section puts exportBackup and importBackup here.
   const backupActions = {};
@@ -372,6 +788,14 @@
   function runBackupAction(name) {
     if (backupActions[name]) return backupActions[name]();
     return undefined;
+  }
+
+  function bindSettings() {
+  }
+
+  // ---- Look image export ----
+
+  function exportImage() {
   }
 
   // ---- Wiring ----
@@ -416,6 +840,12 @@
     $('tarmolin').addEventListener('click', () => openLink(MAKER_PAGE));
     window.addEventListener('beforeunload', onBeforeUnload);
     window.addEventListener('keydown', onKeyDown);
+    bindToday();
+    bindStudio();
+    bindWeek();
+    bindWardrobe();
+    bindLooks();
+    bindSettings();
   }
 
   window.quenActions = Object.freeze({

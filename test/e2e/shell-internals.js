@@ -1,6 +1,7 @@
 // The interface keeps its helpers inside its closure and publishes only quenActions. These tests
 // reach the real helpers by serving app.js with one line added at the end of that closure, which
-// hands them to the test as window.__shell (and the boot's promise as __shell.booted).
+// hands them to the test as window.__shell (and the boot's promise as __shell.booted). A test
+// file that needs more of the closure names them: exposeShell(page, { expose: [...], read: [...] }).
 const fs = require('node:fs');
 const path = require('node:path');
 const { uiDir } = require('./support/paths');
@@ -14,18 +15,18 @@ const EXPOSED = [
 ];
 const READABLE = ['state', 'view', 'blocked', 'fetching', 'selectedDate', 'photos'];
 
-function instrumentedApp() {
+function instrumentedApp({ expose = [], read = [] } = {}) {
   const source = fs.readFileSync(path.join(uiDir, 'app.js'), 'utf8');
   if (!source.endsWith(ENDING)) throw new Error('app.js no longer ends by calling boot() in its closure.');
-  const getters = READABLE.map((name) => `get ${name}() { return ${name}; }`).join(', ');
-  const hook = `\n  const booted = boot();\n  window.__shell = { ${EXPOSED.join(', ')}, ${getters}, booted, ` +
+  const getters = [...READABLE, ...read].map((name) => `get ${name}() { return ${name}; }`).join(', ');
+  const hook = `\n  const booted = boot();\n  window.__shell = { ${[...EXPOSED, ...expose].join(', ')}, ${getters}, booted, ` +
     'setFetching(value) { fetching = value; } };\n})();\n';
   return source.slice(0, -ENDING.length) + hook;
 }
 
 // Call before opening the page; then `await page.evaluate(() => __shell.booted)` waits for the boot.
-async function exposeShell(page) {
-  const body = instrumentedApp();
+async function exposeShell(page, names) {
+  const body = instrumentedApp(names);
   await page.route((url) => url.pathname.endsWith('/app.js'), (route) =>
     route.fulfill({ status: 200, contentType: 'text/javascript; charset=utf-8', body }));
 }
