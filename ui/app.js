@@ -1167,18 +1167,419 @@
     go('studio');
   }
 
+  /** The number of frames: the layout's cells, or nine for the flat lay. */
+  function studioCount() {
+    return layoutDef(studio.layout).cells.length || 9;
+  }
+
+  // A slot counts as empty when it holds nothing or a piece that is no longer in the wardrobe.
+  const slotPiece = (i) => (studio.slots[i] ? byId(studio.slots[i]) || null : null);
+
+  /** The ids of the pieces on the board, in frame order; pieces past the frames are not on it. */
+  function studioIds() {
+    const ids = [];
+    for (let i = 0; i < studioCount(); i++) if (slotPiece(i)) ids.push(studio.slots[i]);
+    return ids;
+  }
+
+  const studioPieces = () => studioIds().map(byId);
+
+  /** The board's pieces as a look for the selected day; a typed name wins over the engine's. */
+  function studioLook() {
+    const list = studioPieces();
+    const lk = describe(list, selectedDate);
+    const typed = studio.name.trim();
+    return { ...lk, name: typed || (list.length ? lk.name : 'Untitled look') };
+  }
+
+  const firstEmptyFrame = () => {
+    for (let i = 0; i < studioCount(); i++) if (!slotPiece(i)) return i;
+    return -1;
+  };
+
+  /** Puts a piece on the board: in frame `index`, or wherever it fits with -1. */
+  function placeInStudio(id, index) {
+    const piece = byId(id);
+    if (!piece) return;
+    const n = studioCount();
+    const old = studio.slots.indexOf(id);
+    if (!layoutDef(studio.layout).cells.length) {
+      if (old !== -1 && old < n) return;
+      // One piece per category on a flat lay, except accessories, which lie side by side.
+      let target = -1;
+      if (piece.category !== 'accessory') {
+        for (let i = 0; i < n && target === -1; i++) {
+          if (slotPiece(i) && slotPiece(i).category === piece.category) target = i;
+        }
+      }
+      if (target === -1) target = firstEmptyFrame();
+      if (target === -1) {
+        toast('This board is full.');
+        return;
+      }
+      // A piece parked past the frames moves onto the board rather than standing twice.
+      if (old !== -1) studio.slots[old] = null;
+      studio.slots[target] = id;
+    } else {
+      let target = index;
+      if (target === -1) target = studio.selected >= 0 && studio.selected < n ? studio.selected : firstEmptyFrame();
+      if (target === -1) {
+        toast('Every frame is full. Remove a piece or choose a larger layout.');
+        return;
+      }
+      if (old !== -1 && old !== target) studio.slots[old] = slotPiece(target) ? studio.slots[target] : null;
+      studio.slots[target] = id;
+    }
+    studio.selected = -1;
+    renderStudio();
+  }
+
+  /** A frame dragged onto another: the two trade places, and the selection stays. */
+  function swapFrames(from, to) {
+    if (from === to || from < 0 || to < 0 || from >= studio.slots.length || to >= studio.slots.length) return;
+    [studio.slots[from], studio.slots[to]] = [studio.slots[to], studio.slots[from]];
+    renderStudio();
+  }
+
+  /** A remove button: the frame's slot, or on a flat lay the first slot holding the piece, is emptied. */
+  function removeFromStudio(id, index) {
+    const slot = index === undefined ? studio.slots.indexOf(id) : index;
+    if (slot >= 0 && slot < studio.slots.length) studio.slots[slot] = null;
+    renderStudio();
+  }
+
+  /** A new layout packs the pieces from the first frame; pieces past its frames wait off the board. */
+  function pickStudioLayout(id) {
+    const pieces = studio.slots.filter((slot) => slot && byId(slot));
+    studio.layout = id;
+    const m = studioCount();
+    studio.slots = Array.from({ length: Math.max(9, pieces.length) }, (_, i) => pieces[i] || null);
+    if (pieces.length > m) {
+      toast(`Showing ${m} of ${pieces.length} pieces. Choose a larger layout to see them all.`);
+    }
+    studio.selected = -1;
+    renderStudio();
+  }
+
+  /** "Fill the gaps": the engine's best look around the board's pieces, added where categories are missing. */
+  function studioFill() {
+    const n = studioCount();
+    const current = studioIds();
+    const [best] = suggestFor(selectedDate, { locked: current, count: 1 });
+    if (!best) {
+      toast('Add a top and a bottom, or a dress, to fill the board.');
+      return;
+    }
+    const categories = new Set(current.map((id) => byId(id).category));
+    let added = 0;
+    for (const piece of QuenEngine.sortSlots(best.items)) {
+      if (current.includes(piece.id) || categories.has(piece.category)) continue;
+      const frame = firstEmptyFrame();
+      if (frame === -1) break;
+      // The piece may wait past the frames after a layout change; it moves rather than doubles.
+      const parked = studio.slots.indexOf(piece.id);
+      if (parked !== -1) studio.slots[parked] = null;
+      studio.slots[frame] = piece.id;
+      added++;
+    }
+    toast(added
+      ? `Added ${added} ${added === 1 ? 'piece' : 'pieces'} for ${fmtShort(selectedDate)}’s weather.`
+      : 'Nothing to add. The board already works.');
+    renderStudio();
+  }
+
+  // Every redraw replaces the board and the tray, so the keyboard's place is found again afterwards.
+  const FOCUS_HOLDERS = ['#st-host .fl-grid', '#tray', '#tray-filter', '#st-layouts'];
+
+  function studioFocus() {
+    const el = document.activeElement;
+    for (const selector of FOCUS_HOLDERS) {
+      const holder = document.querySelector(selector);
+      if (!holder || !holder.contains(el) || holder === el) continue;
+      const child = [...holder.children].find((kid) => kid.contains(el));
+      return { selector, index: [...holder.children].indexOf(child) };
+    }
+    return null;
+  }
+
+  function restoreFocus(place) {
+    if (!place) return;
+    const holder = document.querySelector(place.selector);
+    const child = holder && holder.children[place.index];
+    if (child && child.tabIndex >= 0) child.focus({ preventScroll: true });
+  }
+
   function renderStudio() {
+    const focus = studioFocus();
+    const lk = studioLook();
+    const empty = studioIds().length === 0;
+    layoutButtons($('st-layouts'), studio.layout, pickStudioLayout);
+    $('st-captions').checked = Boolean(state.settings.captions);
+    const name = $('st-name');
+    if (document.activeElement !== name) name.value = studio.name;
+    name.placeholder = empty ? 'Name this look' : lk.name;
+    $('st-host').replaceChildren(board(lk, {
+      layout: studio.layout,
+      slots: studio.slots,
+      interactive: true,
+      captions: state.settings.captions,
+      onDropItem: placeInStudio,
+      onSwap: swapFrames,
+      onRemove: removeFromStudio,
+    }));
+    for (const id of ['st-save', 'st-plan', 'st-export', 'st-clear']) $(id).disabled = empty;
+    $('st-fill').disabled = !QuenEngine.canStyle(items());
+    renderTray();
+    restoreFocus(focus);
+  }
+
+  function renderTray() {
+    const pieces = items();
+    const present = QuenEngine.CATEGORIES.filter((cat) => pieces.some((piece) => piece.category === cat.id));
+    // A filter whose last piece left the wardrobe would show an empty tray with no chip to undo it.
+    if (trayFilter !== 'all' && !present.some((cat) => cat.id === trayFilter)) trayFilter = 'all';
+    const chip = (id, label) => h('button', {
+      type: 'button', text: label, 'aria-pressed': String(trayFilter === id),
+      onclick: () => { trayFilter = id; renderStudio(); },
+    });
+    $('tray-filter').replaceChildren(chip('all', 'All'), ...present.map((cat) => chip(cat.id, cat.plural)));
+    const query = $('tray-search').value.trim().toLowerCase();
+    const onBoard = new Set(studioIds());
+    const shown = pieces.filter((piece) => (trayFilter === 'all' || piece.category === trayFilter) &&
+      piece.name.toLowerCase().includes(query));
+    $('tray').replaceChildren(...(shown.length ? shown.map((piece) => trayButton(piece, onBoard.has(piece.id)))
+      : [h('p', { text: pieces.length ? 'No pieces match.' : 'Add photos in your wardrobe first.' })]));
+  }
+
+  function trayButton(piece, inBoard) {
+    return h('button', {
+      type: 'button', class: inBoard ? 'in-board' : null, title: piece.name, 'aria-label': `Place ${piece.name}`,
+      draggable: 'true',
+      onclick: () => placeInStudio(piece.id, -1),
+      ondragstart: (event) => {
+        event.dataTransfer.setData('text/plain', `item:${piece.id}`);
+        event.dataTransfer.effectAllowed = 'copyMove';
+      },
+    }, h('img', { class: isCut(piece) ? 'cutimg' : 'photoimg', src: src(piece), alt: '', draggable: 'false' }));
+  }
+
+  function clearStudio() {
+    studio.slots = Array(9).fill(null);
+    studio.name = '';
+    studio.selected = -1;
+    renderStudio();
+  }
+
+  /** The slots within the frames, as a lookbook look or a plan keeps them. */
+  const studioCells = () => studio.slots.slice(0, studioCount());
+
+  async function planStudioLook() {
+    const date = await dateBox('Plan this look', selectedDate);
+    if (!date) return;
+    planLook(date, studioIds(), studio.name.trim(), studio.layout, studioCells());
   }
 
   function bindStudio() {
+    $('st-name').addEventListener('input', (event) => {
+      studio.name = event.target.value.slice(0, 80);
+      const title = document.querySelector('#st-host .fl-title');
+      if (title) title.textContent = studioLook().name;
+    });
+    $('st-captions').addEventListener('change', (event) => {
+      state.settings.captions = event.target.checked;
+      save();
+      renderStudio();
+    });
+    $('st-clear').addEventListener('click', clearStudio);
+    $('st-fill').addEventListener('click', studioFill);
+    $('st-save').addEventListener('click', () => {
+      if (studioIds().length) saveToLookbook(studioLook(), studio.layout, studioCells());
+    });
+    $('st-plan').addEventListener('click', () => { if (studioIds().length) planStudioLook(); });
+    $('st-export').addEventListener('click', () => {
+      if (studioIds().length) exportImage(studioLook(), studio.layout, studio.slots.slice(), selectedDate);
+    });
+    $('tray-search').addEventListener('input', renderStudio);
   }
 
   viewRenderers.studio = renderStudio;
 
   // ---- The week: seven days from a Monday ----
 
-  function bindWeek() {
+  /** The existing pieces a day's plan names. */
+  const plannedPieces = (date) => {
+    const plan = planFor(date);
+    return plan ? piecesOf(plan.itemIds) : [];
+  };
+
+  /** A day's plan as a look record: the engine's name unless the plan was given one. */
+  function planLookRecord(date, pieces) {
+    const lk = describe(pieces, date);
+    const plan = planFor(date);
+    return plan && plan.name ? { ...lk, name: plan.name } : lk;
   }
+
+  /** Plans a day with a fresh suggestion that weighs against the rest of its week; false when none. */
+  function planDay(date, reroll) {
+    seed = newSeed();
+    const [best] = suggestFor(date, { count: 1, locked: [] });
+    if (!best) return false;
+    const plan = planOf(date);
+    plan.itemIds = best.items.map((piece) => piece.id);
+    delete plan.name;
+    setBoardFields(plan, null, null);
+    plan.worn = false;
+    lookDate = null;
+    if (reroll) {
+      save();
+      renderWeek();
+    }
+    return true;
+  }
+
+  /** Empties a day's plan; its occasion and weather stay, and so does its pieces' wear history. */
+  function clearDay(date) {
+    const plan = planOf(date);
+    plan.itemIds = [];
+    delete plan.name;
+    setBoardFields(plan, null, null);
+    plan.worn = false;
+  }
+
+  const weekDays = () => Array.from({ length: 7 }, (_, i) => addDays(weekStart, i));
+
+  function planOpenDays() {
+    const today = todayStr();
+    let planned = 0;
+    for (const day of weekDays()) {
+      if (day < today || plannedPieces(day).length) continue;
+      if (planDay(day, false)) planned++;
+    }
+    save();
+    lookDate = null;
+    renderWeek();
+    toast(planned ? `Planned ${planned} ${planned === 1 ? 'day' : 'days'}, avoiding repeats.` : 'No open days left this week.');
+  }
+
+  async function clearWeek() {
+    const yes = await confirmBox('Clear this week?',
+      'Planned looks for today and later this week will be removed. Days marked as worn stay.', 'Clear', false);
+    if (!yes) return;
+    const today = todayStr();
+    for (const day of weekDays()) {
+      const plan = planFor(day);
+      if (day >= today && plan && !plan.worn) clearDay(day);
+    }
+    save();
+    lookDate = null;
+    renderWeek();
+  }
+
+  function showWeek(start) {
+    weekStart = start;
+    renderWeek();
+  }
+
+  function openDay(date) {
+    selectedDate = date;
+    lookDate = null;
+    go('style');
+  }
+
+  async function renameDay(date, shown) {
+    const answer = await promptBox('Name this outfit', 'Name', shown);
+    if (answer === null) return;
+    const plan = planOf(date);
+    if (answer) plan.name = answer;
+    else delete plan.name;
+    save();
+    lookDate = null;
+    renderWeek();
+  }
+
+  function dayWeather(date) {
+    const w = weatherFor(date);
+    const forecast = weatherSource(date) === 'forecast';
+    return h('div', { class: 'day-wx' },
+      iconEl(QuenEngine.analyseWeather(w).icon),
+      h('span', { text: `${fmtT(w.tmax)} / ${fmtT(w.tmin)}` }),
+      h('span', { class: forecast ? 'src forecast' : 'src', title: forecast ? 'Forecast' : 'Set by hand', text: forecast ? 'Forecast' : 'By hand' }));
+  }
+
+  function occasionSelect(date) {
+    const current = occasionFor(date);
+    return h('select', {
+      'aria-label': `Occasion for ${fmtLong(date)}`,
+      onchange: (event) => {
+        planOf(date).occasion = event.target.value;
+        save();
+        lookDate = null;
+      },
+    }, QuenEngine.OCCASIONS.map((occasion) => h('option', {
+      value: occasion.id, text: occasion.label, selected: occasion.id === current,
+    })));
+  }
+
+  function dayCard(date, today, canStyle) {
+    const plan = planFor(date);
+    const pieces = plannedPieces(date);
+    const past = date < today;
+    const when = parse(date);
+    let body;
+    let nameButton = null;
+    if (pieces.length) {
+      const lk = planLookRecord(date, pieces);
+      body = h('button', { type: 'button', class: 'day-open', 'aria-label': `Open ${fmtLong(date)}`, onclick: () => openDay(date) },
+        board(lk, {
+          small: true,
+          layout: plan.layout || state.settings.layout,
+          slots: plan.cells ? padSlots(plan.cells) : undefined,
+          date,
+        }));
+      nameButton = h('button', {
+        type: 'button', class: 'day-name', title: 'Rename this outfit', text: lk.name,
+        onclick: () => renameDay(date, lk.name),
+      });
+    } else {
+      body = h('button', { type: 'button', class: 'day-open', text: past ? 'Nothing planned' : 'Open day', onclick: () => openDay(date) });
+    }
+    return h('div', { class: ['day', date === today && 'today', past && 'past'].filter(Boolean).join(' ') },
+      h('div', { class: 'day-head' }, WD[when.getDay()], h('span', { text: String(when.getDate()) })),
+      dayWeather(date),
+      occasionSelect(date),
+      body,
+      nameButton,
+      plan && plan.worn && h('span', { class: 'day-worn', text: 'Worn' }),
+      h('div', { class: 'day-actions' },
+        h('button', { type: 'button', class: 'text-btn', text: 'Style', disabled: !canStyle, onclick: () => planDay(date, true) }),
+        pieces.length > 0 && h('button', {
+          type: 'button', class: 'text-btn', text: 'Clear',
+          onclick: () => { clearDay(date); save(); lookDate = null; renderWeek(); },
+        })));
+  }
+
+  function renderWeek() {
+    const today = todayStr();
+    const canStyle = QuenEngine.canStyle(items());
+    $('week-eyebrow').textContent = `${fmtShort(weekStart)} – ${fmtShort(addDays(weekStart, 6))}`;
+    $('week').replaceChildren(...weekDays().map((day) => dayCard(day, today, canStyle)));
+    const preset = QuenEngine.PRESETS.find((p) => p.id === state.manual.preset);
+    const label = (preset ? preset.label : state.manual.preset).toLowerCase();
+    $('week-note').textContent = state.forecast
+      ? `Days without forecast use the weather you set by hand (${label}).`
+      : `Weather is set by hand (${label}). Get a forecast on the Today page to plan with real weather.`;
+    $('week-plan').disabled = !canStyle;
+  }
+
+  function bindWeek() {
+    $('week-prev').addEventListener('click', () => showWeek(addDays(weekStart, -7)));
+    $('week-next').addEventListener('click', () => showWeek(addDays(weekStart, 7)));
+    $('week-today').addEventListener('click', () => showWeek(monday(todayStr())));
+    $('week-plan').addEventListener('click', planOpenDays);
+    $('week-clear').addEventListener('click', clearWeek);
+  }
+
+  viewRenderers.week = renderWeek;
 
   // ---- Wardrobe and piece editor ----
 
