@@ -1333,6 +1333,13 @@
     restoreFocus(focus);
   }
 
+  // The tray's pictures cost far more to build than the board, and most redraws only move pieces
+  // on the board: the tray is built again only when what it lists changes, else its marks follow.
+  let trayShown = null;
+
+  const trayEntry = (piece) => [piece.id, piece.name, piece.category, piece.cutout, piece.art, piece.accent,
+    piece.colors[0] && piece.colors[0].hex, piece.photo, photos.has(piece.photo)].join('\u0001');
+
   function renderTray() {
     const pieces = items();
     const present = QuenEngine.CATEGORIES.filter((cat) => pieces.some((piece) => piece.category === cat.id));
@@ -1347,14 +1354,23 @@
     const onBoard = new Set(studioIds());
     const shown = pieces.filter((piece) => (trayFilter === 'all' || piece.category === trayFilter) &&
       piece.name.toLowerCase().includes(query));
-    $('tray').replaceChildren(...(shown.length ? shown.map((piece) => trayButton(piece, onBoard.has(piece.id)))
+    const key = `${pieces.length}\u0002${shown.map(trayEntry).join('\u0002')}`;
+    const tray = $('tray');
+    if (key === trayShown && tray.isConnected) {
+      for (const button of tray.children) {
+        if (button.dataset.id) button.classList.toggle('in-board', onBoard.has(button.dataset.id));
+      }
+      return;
+    }
+    trayShown = key;
+    tray.replaceChildren(...(shown.length ? shown.map((piece) => trayButton(piece, onBoard.has(piece.id)))
       : [h('p', { text: pieces.length ? 'No pieces match.' : 'Add photos in your wardrobe first.' })]));
   }
 
   function trayButton(piece, inBoard) {
     return h('button', {
       type: 'button', class: inBoard ? 'in-board' : null, title: piece.name, 'aria-label': `Place ${piece.name}`,
-      draggable: 'true',
+      draggable: 'true', dataset: { id: piece.id },
       onclick: () => placeInStudio(piece.id, -1),
       ondragstart: (event) => {
         event.dataTransfer.setData('text/plain', `item:${piece.id}`);

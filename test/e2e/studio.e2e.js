@@ -212,8 +212,21 @@ test('names: Untitled look, the engine name, a typed name shown at once, Fill on
     cells: ['top1', 'trousers', 'shoes', 'bag'], worn: false,
   });
 
+  // The tray and the board follow the wardrobe: a renamed piece, a deleted one.
+  await page.evaluate(() => {
+    __shell.byId('shoes').name = 'The loafers';
+    __shell.state.items = __shell.state.items.filter((p) => p.id !== 'bag');
+    __shell.go('studio');
+  });
+  await expect(tray(page, 'loafers')).toHaveClass(/in-board/);
+  await expect(tray(page, 'bag')).toHaveCount(0);
+  expect(await cellTitles(page)).toEqual(['The top1', 'The trousers', 'The loafers', 'Empty frame 4']);
+  await tray(page, 'skirt').click();
+  await expect(tray(page, 'skirt')).toHaveClass(/in-board/);
+  expect(await cellTitles(page)).toEqual(['The top1', 'The trousers', 'The loafers', 'The skirt']);
+
   await page.locator('#st-captions').check();
-  await expect(page.locator('#st-host .fl-cap')).toHaveText(['The top1', 'The trousers', 'The shoes', 'The bag']);
+  await expect(page.locator('#st-host .fl-cap')).toHaveText(['The top1', 'The trousers', 'The loafers', 'The skirt']);
   expect(await page.evaluate(() => __shell.state.settings.captions)).toBe(true);
 
   await page.locator('#st-clear').click();
