@@ -1289,7 +1289,7 @@
   }
 
   // Every redraw replaces the board and the tray, so the keyboard's place is found again afterwards.
-  const FOCUS_HOLDERS = ['#st-host .fl-grid', '#tray', '#tray-filter', '#st-layouts'];
+  const FOCUS_HOLDERS = ['#st-host .fl-grid', '#st-host .fl-area', '#tray', '#tray-filter', '#st-layouts'];
 
   function studioFocus() {
     const el = document.activeElement;
@@ -1306,7 +1306,9 @@
     if (!place) return;
     const holder = document.querySelector(place.selector);
     const child = holder && holder.children[place.index];
-    if (child && child.tabIndex >= 0) child.focus({ preventScroll: true });
+    // A flat-lay box cannot take the focus itself; its remove button can.
+    const target = child && (child.tabIndex >= 0 ? child : child.querySelector('button'));
+    if (target) target.focus({ preventScroll: true });
   }
 
   function renderStudio() {

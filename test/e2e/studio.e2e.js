@@ -180,6 +180,12 @@ test('flat lay: one piece per category but accessories, a full board, and Fill t
   await tray(page, 'top1').click();
   expect(await slots(page)).toContain('top1');
   expect(await slots(page)).not.toContain('top2');
+
+  // From the keyboard: a remove button takes its piece off, and the focus stays on the board.
+  await page.getByRole('button', { name: 'Remove The top1' }).focus();
+  await page.keyboard.press('Enter');
+  expect(await slots(page)).not.toContain('top1');
+  expect(await page.evaluate(() => document.activeElement.closest('#st-host .fl-piece') !== null)).toBe(true);
 });
 
 test('names: Untitled look, the engine name, a typed name shown at once, Fill on a full grid, Clear', async ({ page, openApp }) => {
