@@ -6,7 +6,7 @@
 //   node bench/today.bench.js [clicks] [openings]
 const fs = require('node:fs');
 const path = require('node:path');
-const { chromium } = require('@playwright/test');
+const { launchChromium } = require('./support/chromium');
 const { startHost } = require('../test/e2e/support/host');
 const { generatedWardrobe } = require('./support/generated-wardrobe');
 
@@ -111,11 +111,7 @@ async function opening(browser) {
 }
 
 async function main() {
-  const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []), '--disable-gpu'],
-  });
+  const browser = await launchChromium();
   try {
     const clicksTimed = await styleAgain(browser);
     const times = clicksTimed.map(([total]) => total);
