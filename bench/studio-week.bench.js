@@ -1,21 +1,49 @@
-// The week and the studio in headless Chromium on a generated 300-piece photographed wardrobe:
+// The week and the studio in headless Chromium on a generated 300-piece wardrobe whose pieces
+// show the real garment photos of ../shared/photos (cycled, each piece its own photo id):
 //   "Plan open days" for a whole open week, from the click to the week painted (target: median
 //   under 100 ms), and a tray piece dropped on a studio frame, from the drop to the board redrawn
 //   and painted (target: under 16 ms). Each figure is the median of many runs; printed, not judged.
-//   node bench/studio-week.bench.js [pieces] [plan runs] [drop runs] [--drawings]
-// With --drawings the pieces show the sample drawings instead of the photos.
+//   node bench/studio-week.bench.js [pieces] [plan runs] [drop runs]
+const fs = require('node:fs');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
-const { chromium } = require('@playwright/test');
+const { launchChromium } = require('./support/chromium');
 const { exposeShell } = require('../test/e2e/shell-internals');
-const { generatedWardrobe, openWithWardrobe } = require('./support/generated-wardrobe');
+const { generatedWardrobe } = require('./support/generated-wardrobe');
 
 const root = path.resolve(__dirname, '..');
 const args = process.argv.slice(2).filter((a) => !a.startsWith('--'));
 const count = Number(args[0]) || 300;
 const planRuns = Number(args[1]) || 21;
 const dropRuns = Number(args[2]) || 101;
-const drawings = process.argv.includes('--drawings');
+const PHOTO_DIR = path.resolve(root, '..', 'shared', 'photos');
+
+// Display photos "p0" to "p<n-1>" as the generated document names them, from the real photos.
+function realPhotos(n) {
+  const files = fs.readdirSync(PHOTO_DIR, { withFileTypes: true }).filter((d) => d.isDirectory())
+    .flatMap((d) => fs.readdirSync(path.join(PHOTO_DIR, d.name)).filter((f) => /\.jpe?g$/i.test(f)).sort()
+      .map((f) => path.join(PHOTO_DIR, d.name, f)));
+  if (!files.length) throw new Error(`No photos in ${PHOTO_DIR}.`);
+  const urls = files.map((f) => `data:image/jpeg;base64,${fs.readFileSync(f).toString('base64')}`);
+  return Object.fromEntries(Array.from({ length: n }, (_, i) => [`p${i}`, urls[i % urls.length]]));
+}
+
+// Stores the document and photos in the page's browser database, then loads the page on them.
+async function openWithWardrobe(page, url, document, photos) {
+  await page.goto(url);
+  await page.evaluate(([text, pictures]) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('vestrolande', 1);
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const tx = open.result.transaction(['kv', 'photos'], 'readwrite');
+      tx.objectStore('kv').put(text, 'state');
+      for (const [id, data] of Object.entries(pictures)) tx.objectStore('photos').put(data, id);
+      tx.oncomplete = () => { open.result.close(); resolve(); };
+      tx.onerror = () => reject(tx.error);
+    };
+  }), [JSON.stringify(document), photos]);
+  await page.reload();
+}
 
 // In the page: the time from an event's dispatch to the frame after it was painted.
 function installPaintTimer() {
@@ -95,16 +123,13 @@ async function dropOnFrame(page) {
 }
 
 async function main() {
-  const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []), '--disable-gpu'],
-  });
+  const browser = await launchChromium();
   try {
     const page = await browser.newPage({ viewport: { width: 1360, height: 900 } });
     await exposeShell(page, { read: ['studio'] });
     await page.addInitScript(installPaintTimer);
-    const { document, photos } = generatedWardrobe(count, { photos: !drawings });
+    const document = generatedWardrobe({ pieces: count, photos: count });
+    const photos = realPhotos(count);
     const t0 = Date.now();
     await openWithWardrobe(page, pathToFileURL(path.join(root, 'ui', 'index.html')).href, document, photos);
     await page.evaluate(() => __shell.booted);
@@ -115,7 +140,7 @@ async function main() {
 
     const ms = (v) => `${v.toFixed(2)} ms`.padStart(10);
     const line = (name, f) => console.log(`${name.padEnd(46)} median ${ms(f.median)}   min ${ms(f.min)}   p90 ${ms(f.p90)}   (${f.runs} runs)`);
-    console.log(`Wardrobe: ${count} pieces, ${drawings ? 'sample drawings' : `${Object.keys(photos).length} photos`}; page loaded and booted in ${boot} ms`);
+    console.log(`Wardrobe: ${count} pieces with photos; page loaded and booted in ${boot} ms`);
     line('Plan open days, click to week painted', plan.paint);
     line('Plan open days, handler alone', plan.work);
     console.log(`  (${plan.planned} days planned per run; target: median under 100 ms)`);

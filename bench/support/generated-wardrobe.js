@@ -1,131 +1,56 @@
-// A synthetic wardrobe of n pieces for the interface benchmarks, the same for the same seed: a
-// valid wardrobe document in the proportions of a real closet, with either the sample drawings
-// as pictures or, with { photos: true }, the real garment photos of ../shared/photos cycled over
-// the pieces (each piece its own photo id, as in a photographed wardrobe).
-//   const { generatedWardrobe, openWithWardrobe } = require('./support/generated-wardrobe');
-//   const { document, photos } = generatedWardrobe(300, { photos: true });
-//   await openWithWardrobe(page, url, document, photos);   // the app booted on it
-const fs = require('node:fs');
-const path = require('node:path');
-
-const PHOTO_DIR = path.resolve(__dirname, '..', '..', '..', 'shared', 'photos');
-
-// Share of the closet, drawings and photo folders by category.
-const CATEGORIES = [
-  { id: 'top', share: 0.24, art: ['tee', 'blouse', 'stripe'], folders: ['t-shirt', 'shirt', 'longsleeve'] },
-  { id: 'knit', share: 0.1, art: ['knit', 'cardigan'], folders: ['longsleeve'] },
-  { id: 'bottom', share: 0.18, art: ['trousers', 'jeans', 'skirt'], folders: ['pants', 'skirt', 'shorts'] },
-  { id: 'dress', share: 0.08, art: ['dress', 'knitdress'], folders: ['dress'] },
-  { id: 'outer', share: 0.1, art: ['trench', 'coat', 'jacket'], folders: ['outwear'] },
-  { id: 'shoes', share: 0.12, art: ['flats', 'boots', 'sneakers'], folders: ['shoes'] },
-  { id: 'bag', share: 0.08, art: ['handbag', 'tote'], folders: [] },
-  { id: 'accessory', share: 0.1, art: ['scarf', 'pearls', 'beret', 'belt'], folders: ['hat'] },
+// A generated wardrobe document of any size, the same for the same seed: pieces of every
+// category in realistic shares, colours from every family, wear history over the last weeks.
+const CATEGORY_SHARES = [
+  ['top', 0.24], ['bottom', 0.16], ['knit', 0.1], ['outer', 0.08], ['dress', 0.08],
+  ['shoes', 0.12], ['bag', 0.08], ['accessory', 0.14],
 ];
-
-const COLOURS = [
-  ['black', '#141414'], ['charcoal', '#3b3b3d'], ['grey', '#9b9a97'], ['white', '#f8f7f3'], ['ecru', '#eee5d3'],
-  ['beige', '#d6c2a4'], ['camel', '#b98a5c'], ['brown', '#6a4a34'], ['navy', '#1f2a44'], ['denim', '#4d6b8e'],
-  ['burgundy', '#6c1f2d'], ['red', '#c0322b'], ['pink', '#e6a2b6'], ['olive', '#6b6a37'], ['green', '#3f8150'],
-  ['blue', '#3a6cd2'],
-];
+const FAMILY_HEX = {
+  black: '#141414', charcoal: '#3b3b3d', grey: '#9b9a97', white: '#f8f7f3', ecru: '#eee5d3', beige: '#d6c2a4',
+  camel: '#b98a5c', brown: '#6a4a34', navy: '#1f2a44', denim: '#4d6b8e', burgundy: '#6c1f2d', red: '#c0322b',
+  pink: '#e6a2b6', orange: '#df7a34', yellow: '#e7c64a', olive: '#6b6a37', green: '#3f8150', teal: '#2b8686',
+  blue: '#3a6cd2', purple: '#7a4e9c', gold: '#c6a35a', silver: '#c3c5c9',
+};
 const OCCASIONS = ['everyday', 'office', 'evening', 'weekend', 'travel', 'active'];
 
-function rng(seed) {
+function generator(seed) {
   let a = seed >>> 0 || 1;
   return () => {
     a = (a + 0x6d2b79f5) >>> 0;
     let t = Math.imul(a ^ (a >>> 15), a | 1);
-    t = ((t + Math.imul(t ^ (t >>> 7), t | 61)) >>> 0) ^ t;
+    t = (t + Math.imul(t ^ (t >>> 7), t | 61)) ^ t;
     return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
   };
 }
 
-function photoFiles(folder) {
-  const dir = path.join(PHOTO_DIR, folder);
-  if (!fs.existsSync(dir)) return [];
-  return fs.readdirSync(dir).filter((f) => /\.jpe?g$/i.test(f)).sort().map((f) => path.join(dir, f));
-}
-
-const dayBefore = (key, n) => {
-  const date = new Date(`${key}T12:00:00Z`);
-  date.setUTCDate(date.getUTCDate() - n);
+function dateKey(date) {
   return date.toISOString().slice(0, 10);
-};
+}
 
-/** The document and, with { photos: true }, a map of photo id to photo data URL. */
-function generatedWardrobe(n, { seed = 7, photos = false, today = new Date().toISOString().slice(0, 10) } = {}) {
-  const next = rng(seed);
-  const pick = (list) => list[Math.floor(next() * list.length)];
-  const pictures = {};
-  const used = new Map();
+// pieces: how many; photos: how many of them name a display photo ("p0", "p1", …); today: a Date.
+function generatedWardrobe({ pieces = 300, photos = 0, seed = 7, today = new Date() } = {}) {
+  const random = generator(seed);
+  const pick = (list) => list[Math.floor(random() * list.length)];
+  const families = Object.keys(FAMILY_HEX);
   const items = [];
-  let k = 0;
-  for (const cat of CATEGORIES) {
-    const count = cat === CATEGORIES[CATEGORIES.length - 1] ? n - items.length : Math.round(n * cat.share);
-    const files = photos ? cat.folders.flatMap(photoFiles) : [];
-    for (let i = 0; i < count; i++, k++) {
-      const [family, hex] = pick(COLOURS);
-      const art = pick(cat.art);
-      const piece = {
-        id: `g${k.toString(36)}`,
-        name: `${family[0].toUpperCase()}${family.slice(1)} ${art} ${k + 1}`,
-        category: cat.id,
-        colors: [{ family, hex }, ...(next() < 0.3 ? [pick(COLOURS)].map(([f, x]) => ({ family: f, hex: x })) : [])],
-        pattern: next() < 0.15,
-        rain: cat.id === 'outer' || cat.id === 'shoes' ? next() < 0.4 : false,
-        warmth: 1 + Math.floor(next() * 5),
-        occasions: OCCASIONS.filter(() => next() < 0.3),
-        fav: next() < 0.1,
-        archived: false,
-        notes: '',
-        photo: null,
-        original: null,
-        cutout: true,
-        created: new Date(Date.UTC(2025, 0, 1) + k * 3600000).toISOString(),
-        wornDates: next() < 0.4 ? [dayBefore(today, 1 + Math.floor(next() * 20))] : [],
-      };
-      if (files.length) {
-        // Photographed: a photo of the category's folder, or a drawing where none exists (bags).
-        const file = files[i % files.length];
-        if (!used.has(file)) used.set(file, `data:image/jpeg;base64,${fs.readFileSync(file).toString('base64')}`);
-        piece.photo = `pg${k.toString(36)}`;
-        piece.original = `og${k.toString(36)}`;
-        piece.cutout = false;
-        pictures[piece.photo] = used.get(file);
-      } else {
-        piece.art = art;
-        piece.sample = false;
-      }
-      items.push(piece);
-    }
+  for (let i = 0; i < pieces; i++) {
+    let r = random();
+    const [category] = CATEGORY_SHARES.find(([, share]) => (r -= share) < 0) || CATEGORY_SHARES[0];
+    const colors = Array.from({ length: 1 + Math.floor(random() * 2) }, () => {
+      const family = pick(families);
+      return { family, hex: FAMILY_HEX[family] };
+    });
+    const wornDates = Array.from({ length: Math.floor(random() * 4) }, () =>
+      dateKey(new Date(today.getTime() - Math.floor(random() * 40) * 86400000))).sort();
+    items.push({
+      id: `g${i}`, name: `${category} ${i}`, category, colors,
+      pattern: random() < 0.2, warmth: 1 + Math.floor(random() * 5),
+      occasions: random() < 0.5 ? [] : [pick(OCCASIONS), pick(OCCASIONS)].filter((o, k, all) => all.indexOf(o) === k),
+      rain: random() < 0.15, fav: random() < 0.1, archived: false, sample: false, notes: '',
+      photo: i < photos ? `p${i}` : null, original: null, cutout: random() < 0.7,
+      created: new Date(today.getTime() - i * 60000).toISOString(), wornDates: [...new Set(wornDates)],
+    });
   }
-  const document = {
-    app: 'Vestrolande', version: 1,
-    settings: { unit: 'C', weatherAccess: 'off', place: null, occasion: 'everyday', layout: 'grid4', captions: false },
-    manual: { preset: 'mild', rain: false, snow: false, wind: false },
-    items, looks: [], plans: {}, forecast: null,
-  };
-  return { document, photos: pictures };
+  return { app: 'Vestrolande', version: 1, items, looks: [], plans: {} };
 }
 
-/** Stores the document and photos in the page's browser database, then loads the page again on them. */
-async function openWithWardrobe(page, url, document, photos = {}) {
-  await page.goto(url);
-  await page.evaluate(([text, pictures]) => new Promise((resolve, reject) => {
-    const open = indexedDB.open('vestrolande', 1);
-    open.onupgradeneeded = () => {
-      for (const name of ['kv', 'photos']) if (!open.result.objectStoreNames.contains(name)) open.result.createObjectStore(name);
-    };
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const tx = open.result.transaction(['kv', 'photos'], 'readwrite');
-      tx.objectStore('kv').put(text, 'state');
-      for (const [id, data] of Object.entries(pictures)) tx.objectStore('photos').put(data, id);
-      tx.oncomplete = () => { open.result.close(); resolve(); };
-      tx.onerror = () => reject(tx.error);
-    };
-  }), [JSON.stringify(document), photos]);
-  await page.reload();
-}
-
-module.exports = { generatedWardrobe, openWithWardrobe };
+module.exports = { generatedWardrobe };
