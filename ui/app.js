@@ -499,7 +499,8 @@
           opts.captions && h('span', { class: 'fl-cap', text: piece.name }));
         if (opts.interactive) cell.tabIndex = 0;
       } else if (opts.interactive) {
-        cell = h('div', { class: 'fl-cell empty-slot', style, tabindex: '0', 'aria-label': `Empty frame ${i + 1}` });
+        // Selected by click, Enter or Space: a button to assistive technology, which a bare div's label is not.
+        cell = h('div', { class: 'fl-cell empty-slot', style, role: 'button', tabindex: '0', 'aria-label': `Empty frame ${i + 1}` });
       } else {
         cell = fillerCell(fillers.shift() || 'blank', lk, style, weather);
       }
