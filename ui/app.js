@@ -1522,7 +1522,8 @@
     return h('div', { class: 'day-wx' },
       iconEl(QuenEngine.analyseWeather(w).icon),
       h('span', { text: `${fmtT(w.tmax)} / ${fmtT(w.tmin)}` }),
-      h('span', { class: forecast ? 'src forecast' : 'src', title: forecast ? 'Forecast' : 'Set by hand', text: forecast ? 'Forecast' : 'By hand' }));
+      forecast ? h('span', { class: 'src forecast', title: 'Forecast', text: 'Forecast' })
+        : h('span', { class: 'src', title: 'Set by hand', text: 'By hand' }));
   }
 
   function occasionSelect(date) {
@@ -1548,7 +1549,9 @@
     let nameButton = null;
     if (pieces.length) {
       const lk = planLookRecord(date, pieces);
-      body = h('button', { type: 'button', class: 'day-open', 'aria-label': `Open ${fmtLong(date)}`, onclick: () => openDay(date) },
+      body = h('button', {
+        type: 'button', class: 'day-open', 'aria-label': `Open ${fmtLong(date)}`, onclick: () => openDay(date),
+      },
         board(lk, {
           small: true,
           layout: plan.layout || state.settings.layout,
@@ -1560,7 +1563,9 @@
         onclick: () => renameDay(date, lk.name),
       });
     } else {
-      body = h('button', { type: 'button', class: 'day-open', text: past ? 'Nothing planned' : 'Open day', onclick: () => openDay(date) });
+      body = h('button', {
+        type: 'button', class: 'day-open', text: past ? 'Nothing planned' : 'Open day', onclick: () => openDay(date),
+      });
     }
     return h('div', { class: ['day', date === today && 'today', past && 'past'].filter(Boolean).join(' ') },
       h('div', { class: 'day-head' }, WD[when.getDay()], h('span', { text: String(when.getDate()) })),
@@ -1570,7 +1575,9 @@
       nameButton,
       plan && plan.worn && h('span', { class: 'day-worn', text: 'Worn' }),
       h('div', { class: 'day-actions' },
-        h('button', { type: 'button', class: 'text-btn', text: 'Style', disabled: !canStyle, onclick: () => planDay(date, true) }),
+        h('button', {
+          type: 'button', class: 'text-btn', text: 'Style', disabled: !canStyle, onclick: () => planDay(date, true),
+        }),
         pieces.length > 0 && h('button', {
           type: 'button', class: 'text-btn', text: 'Clear',
           onclick: () => { clearDay(date); save(); lookDate = null; renderWeek(); },
