@@ -1204,18 +1204,24 @@
   }
 
 
-  /** Fills the cache with each piece's display photo, one at a time; a photo that fails stays missing. */
+  /** Fills the cache with each piece's display photo; a photo that cannot be fetched stays missing. */
   async function loadPhotos() {
-    for (const piece of state.items) {
-      if (!piece.photo || photos.has(piece.photo)) continue;
-      try {
-        const data = await QuenStore.getPhoto(piece.photo);
-        if (data) photos.set(piece.photo, data);
-      } catch {
-        // The piece shows the missing-photo card.
+    const wanted = [...new Set(state.items.map((piece) => piece.photo).filter((id) => id && !photos.has(id)))];
+    // A few requests at a time: the host answers each on its own connection.
+    const worker = async () => {
+      for (let id = wanted.shift(); id; id = wanted.shift()) {
+        try {
+          const data = await QuenStore.getPhoto(id);
+          if (data) photos.set(id, data);
+        } catch {
+          // The piece shows the missing-photo card.
+        }
       }
-    }
+    };
+    await Promise.all(Array.from({ length: PHOTO_REQUESTS_AT_ONCE }, worker));
   }
+
+  const PHOTO_REQUESTS_AT_ONCE = 6;
 
   function bindWardrobe() {
   }
