@@ -182,6 +182,10 @@
 
   // ---- Saving: a burst of changes becomes one write, and writes run one at a time ----
 
+  // Stored photos that the document stopped naming. The stored document still names them until
+  // the next write succeeds, so they are deleted only then; a failed write keeps them waiting.
+  const unusedPhotos = [];
+
   function save() {
     clearTimeout(saveTimer);
     saveTimer = setTimeout(flush, 250);
@@ -193,13 +197,33 @@
     saveTimer = null;
     if (blocked) return saveChain;
     const text = JSON.stringify(state);
+    const unused = unusedPhotos.splice(0);
     saveChain = saveChain
       .then(() => QuenStore.saveState(text))
       .then(
-        () => { if ($('banner').dataset.kind === 'save') banner(null); },
-        (err) => banner(`Your changes could not be saved (${(err && err.message) || 'storage error'}). ` +
-          'Export a backup before closing.', 'save'));
+        () => {
+          if ($('banner').dataset.kind === 'save') banner(null);
+          deleteUnused(unused);
+        },
+        (err) => {
+          unusedPhotos.push(...unused);
+          banner(`Your changes could not be saved (${(err && err.message) || 'storage error'}). ` +
+            'Export a backup before closing.', 'save');
+        });
     return saveChain;
+  }
+
+  /** Marks photo ids (null and undefined skipped) for deletion after the next successful write. */
+  function deleteAfterSave(ids) {
+    for (const id of ids) if (id) unusedPhotos.push(id);
+  }
+
+  /** Deletes, without waiting, each photo that no piece names again (a restore may bring one back). */
+  function deleteUnused(ids) {
+    const named = new Set(state.items.flatMap((piece) => [piece.photo, piece.original]));
+    for (const id of ids) {
+      if (!named.has(id)) Promise.resolve().then(() => QuenStore.deletePhoto(id)).catch(() => {});
+    }
   }
 
   // ---- Banner, toast and dialogs ----
