@@ -7,7 +7,7 @@ const path = require('node:path');
 const { test, expect } = require('./support/fixtures');
 const { exposeShell } = require('./shell-internals');
 const {
-  garmentFiles, storedPhotoIds, photoFile, storedDocument, seedDocument, pickFiles, recordToasts,
+  sharedPhotos, garmentFiles, storedPhotoIds, photoFile, storedDocument, seedDocument, pickFiles, recordToasts,
 } = require('./support/wardrobe');
 
 const SHELL = { expose: ['scrubIds'], read: ['locks', 'studio'] };
@@ -459,5 +459,79 @@ test.describe('wardrobe from the app\'s files', () => {
       document.getElementById('drop').dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: data }));
     });
     await expect(page.locator('#toast')).toHaveText('Choose image files (JPEG, PNG or WebP).');
+  });
+});
+
+// Real photographs of clothes on floors, beds and hangers, from the shared folder beside the project.
+const FOLDER_CATEGORY = { dress: 'Dress', hat: 'Accessory', longsleeve: 'Top', outwear: 'Outerwear', pants: 'Bottom', shoes: 'Shoes' };
+
+test.describe('real photos under the host', () => {
+  test.use({ opening: 'served' });
+  test.skip(!fs.existsSync(sharedPhotos), `the shared photos are not at ${sharedPhotos}`);
+
+  test('a dozen dropped on the wardrobe walk the queue into cut-outs or framed photos, with originals and colours on disk', async ({ page, openApp }) => {
+    test.setTimeout(120_000);
+    const host = await start(page, openApp);
+    await toWardrobe(page);
+    const chosen = Object.keys(FOLDER_CATEGORY).flatMap((folder) => fs.readdirSync(path.join(sharedPhotos, folder))
+      .filter((name) => name.endsWith('.jpg')).sort().slice(0, 2).map((name) => ({ folder, name })));
+    const payload = chosen.map(({ folder, name }) => ({
+      name, base64: fs.readFileSync(path.join(sharedPhotos, folder, name)).toString('base64'),
+    }));
+    // A drop of the files, as the browser delivers one from the file manager.
+    await page.evaluate((files) => {
+      const data = new DataTransfer();
+      for (const { name, base64 } of files) {
+        data.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name, { type: 'image/jpeg' }));
+      }
+      const zone = document.getElementById('drop');
+      for (const type of ['dragenter', 'dragover', 'drop']) {
+        zone.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: data }));
+      }
+    }, payload);
+    const notes = [];
+    for (const [i, { folder }] of chosen.entries()) {
+      await waitForPiece(page, `Piece ${i + 1} of ${chosen.length}`);
+      notes.push(await page.locator('#lift-note').textContent());
+      await page.locator('#p-cat button', { hasText: FOLDER_CATEGORY[folder] }).click();
+      await page.locator('#p-save').click();
+    }
+    await expect(dialog(page)).not.toBeVisible();
+    await expect(page.locator('#toast')).toHaveText(`Added ${chosen.length} pieces to your wardrobe.`);
+    await flush(page);
+    const pieces = (await storedDocument(page, host)).items;
+    expect(pieces).toHaveLength(chosen.length);
+    const families = await page.evaluate(() => QuenEngine.FAMILY_IDS);
+    for (const [i, piece] of pieces.entries()) {
+      const lifted = notes[i].startsWith('Background lifted');
+      expect(piece.cutout, `${chosen[i].folder}/${chosen[i].name}`).toBe(lifted);
+      const photo = fs.readFileSync(photoFile(host, piece.photo));
+      const original = fs.readFileSync(photoFile(host, piece.original));
+      expect(original.subarray(0, 3)).toEqual(Buffer.from([0xff, 0xd8, 0xff]));
+      if (lifted) {
+        expect(photo.subarray(1, 4).toString()).toBe('PNG');
+        expect(photo[25]).toBe(6); // colour type: RGB with alpha
+      } else {
+        expect(photo.subarray(0, 3)).toEqual(Buffer.from([0xff, 0xd8, 0xff]));
+      }
+      expect(piece.colors.length).toBeGreaterThanOrEqual(1);
+      expect(families).toEqual(expect.arrayContaining(piece.colors.map((c) => c.family)));
+    }
+    // Cut-outs are transparent where the background was, as drawn from the file on disk.
+    const clearShares = await page.evaluate(async (urls) => Promise.all(urls.map(async (url) => {
+      const img = await QuenImaging.loadImage(url);
+      const c = document.createElement('canvas');
+      c.width = img.naturalWidth;
+      c.height = img.naturalHeight;
+      const ctx = c.getContext('2d');
+      ctx.drawImage(img, 0, 0);
+      const data = ctx.getImageData(0, 0, c.width, c.height).data;
+      let clear = 0;
+      for (let i = 3; i < data.length; i += 4) if (data[i] === 0) clear += 1;
+      return clear / (data.length / 4);
+    })), pieces.filter((p) => p.cutout).map((p) => `data:image/png;base64,${fs.readFileSync(photoFile(host, p.photo)).toString('base64')}`));
+    expect(clearShares.length).toBeGreaterThan(0);
+    for (const share of clearShares) expect(share).toBeGreaterThan(0.02);
+    await expect(page.locator('#grid .card')).toHaveCount(chosen.length);
   });
 });
