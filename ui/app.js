@@ -817,17 +817,37 @@
     }, label, h('span', { class: 'n', text: count }));
   }
 
+  // Cards are kept per piece and made again only when what they show changes, so a keystroke of
+  // search or a sort moves existing cards instead of building a thousand new ones.
+  const cards = new WeakMap();
+  const drawings = new Map();
+
+  /** The picture of a piece, with each sample drawing's address made once. */
+  function cardSrc(piece) {
+    if (!piece.art) return src(piece);
+    const key = `${piece.art}|${piece.colors[0].hex}|${piece.accent || ''}`;
+    if (!drawings.has(key)) drawings.set(key, src(piece));
+    return drawings.get(key);
+  }
+
   function pieceCard(piece) {
+    const picture = cardSrc(piece);
     const worn = piece.wornDates.length;
-    return h('button', { type: 'button', class: 'card', onclick: () => editPiece(piece) },
+    const key = JSON.stringify([piece.name, piece.category, piece.colors, worn, piece.fav, piece.sample, isCut(piece)]);
+    const kept = cards.get(piece);
+    if (kept && kept.key === key && kept.picture === picture) return kept.el;
+    const el = h('button', { type: 'button', class: 'card', onclick: () => editPiece(piece) },
       h('span', { class: 'tile' },
-        h('img', { src: src(piece), alt: '', loading: 'lazy', class: isCut(piece) ? 'cutimg' : 'photoimg' }),
+        // Lazy before the address, or the browser starts loading at once.
+        h('img', { loading: 'lazy', alt: '', class: isCut(piece) ? 'cutimg' : 'photoimg', src: picture }),
         piece.fav && h('span', { class: 'fav', text: '★' }),
         piece.sample && h('span', { class: 'badge', text: 'Sample' })),
       h('span', { class: 'meta' },
         h('span', { class: 'nm', text: piece.name }),
         h('span', { class: 'dots' }, piece.colors.map((colour) => h('i', { style: `background:${colour.hex}` })))),
       h('span', { class: 'ct', text: catLabel(piece.category) + (worn ? ` · worn ${worn}×` : '') }));
+    cards.set(piece, { key, picture, el });
+    return el;
   }
 
   function renderWardrobe() {
