@@ -6,18 +6,14 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
-const { chromium } = require('@playwright/test');
+const { launchChromium } = require('./support/chromium');
 
 const root = path.resolve(__dirname, '..');
 const liftRuns = Number(process.argv[2]) || 41;
 const colourRuns = Number(process.argv[3]) || 301;
 
 async function main() {
-  const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []), '--disable-gpu'],
-  });
+  const browser = await launchChromium();
   try {
     const page = await browser.newPage();
     // The services alone: the interface's start-up would only add noise.

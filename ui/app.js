@@ -180,6 +180,9 @@
   const occLabel = (id) => (QuenEngine.OCCASIONS.find((o) => o.id === id) || { label: id }).label;
   const layoutDef = (id) => QuenEngine.LAYOUTS.find((l) => l.id === id) || QuenEngine.LAYOUTS[0];
 
+  // The categories a look can do without.
+  const OPTIONAL = ['outer', 'knit', 'bag', 'accessory'];
+
   // ---- Saving: a burst of changes becomes one write, and writes run one at a time ----
 
   // Stored photos that the document stopped naming. The stored document still names them until
@@ -726,13 +729,455 @@
     refreshForecast(place, true);
   }
 
+  // The look for the selected day: the day's plan unless `fresh`, else the engine's first suggestion.
+  function computeLook(fresh) {
+    lookDate = selectedDate;
+    alts = QuenEngine.canStyle(items()) ? suggestFor(selectedDate) : [];
+    const plan = planFor(selectedDate);
+    const planned = plan ? piecesOf(plan.itemIds) : [];
+    if (!fresh && planned.length) {
+      const base = describe(planned, selectedDate);
+      look = { ...base, planned: true, autoName: base.name, named: false };
+      if (plan.layout) look.layout = plan.layout;
+      if (plan.cells) look.cells = plan.cells.slice();
+      if (plan.name && plan.name !== base.name) Object.assign(look, { name: plan.name, named: true });
+      return;
+    }
+    look = alts.length ? copyOfSuggestion(alts[0]) : null;
+  }
+
+  const copyOfSuggestion = (suggestion) => ({ ...suggestion, planned: false, autoName: suggestion.name, named: false });
+
+  /** Shows these pieces as the day's look, placed automatically; a typed name stays. Nothing is saved. */
+  function setLookItems(list) {
+    const base = describe(list, selectedDate);
+    const typed = look && look.named ? look.name : null;
+    look = { ...base, planned: false, autoName: base.name, named: Boolean(typed) };
+    if (typed) look.name = typed;
+    renderStyle();
+  }
+
+  const lookIsStale = () => lookDate !== selectedDate || Boolean(look && look.items.some((piece) => !byId(piece.id)));
+  const sameIds = (a, b) => a.length === b.length && a.every((piece, i) => piece.id === b[i].id);
+  const isOptional = (category) => OPTIONAL.includes(category);
+
+  function renderStyle() {
+    if (lookIsStale()) computeLook(false);
+    const today = todayStr();
+    const layout = (look && look.layout) || state.settings.layout;
+    $('style-eyebrow').textContent = (selectedDate === today ? 'Today · '
+      : selectedDate === addDays(today, 1) ? 'Tomorrow · ' : '') + fmtLong(selectedDate);
+    $('style-title').textContent = look && look.planned ? 'Planned look'
+      : selectedDate === today ? 'Today’s look' : `Look for ${WDL[parse(selectedDate).getDay()]}`;
+    renderDayStrip(today);
+    renderWeatherPanel();
+    renderOccasions();
+    layoutButtons($('layout-switch'), layout, pickLayout);
+    renderLookName();
+    renderLookHost(layout);
+    renderAlternatives(layout);
+    renderLookPieces();
+    $('look-notes').replaceChildren(...(look
+      ? QuenEngine.stylistNotes(look.items, weatherFor(selectedDate), unit()).map((note) => h('li', { text: note }))
+      : []));
+    renderActions(today);
+  }
+
+  function renderDayStrip(today) {
+    const days = Array.from({ length: 8 }, (_, i) => addDays(today, i));
+    if (!days.includes(selectedDate)) days.unshift(selectedDate);
+    $('day-strip').replaceChildren(...days.map((day) => {
+      const plan = planFor(day);
+      const active = day === selectedDate;
+      return h('button', {
+        type: 'button',
+        class: [active && 'active', plan && piecesOf(plan.itemIds).length && 'planned'].filter(Boolean).join(' ') || null,
+        'aria-pressed': String(active),
+        onclick: () => { selectedDate = day; renderStyle(); },
+      },
+      h('b', { text: day === today ? 'Today' : WD[parse(day).getDay()] }),
+      h('span', { text: String(parse(day).getDate()) }),
+      h('small', { text: fmtT(weatherFor(day).tmax) }));
+    }));
+  }
+
+  function renderOccasions() {
+    const current = occasionFor(selectedDate);
+    $('occasions').replaceChildren(...QuenEngine.OCCASIONS.map((occasion) => h('button', {
+      type: 'button', text: occasion.label, 'aria-pressed': String(occasion.id === current),
+      onclick: () => {
+        planOf(selectedDate).occasion = occasion.id;
+        state.settings.occasion = occasion.id;
+        save();
+        computeLook(true);
+        renderStyle();
+      },
+    })));
+  }
+
+  function pickLayout(id) {
+    state.settings.layout = id;
+    save();
+    if (look) {
+      delete look.layout;
+      delete look.cells;
+    }
+    renderStyle();
+  }
+
+  function renderLookName() {
+    const input = $('look-name');
+    input.hidden = !look;
+    $('to-studio').hidden = !look;
+    if (!look || document.activeElement === input) return;
+    input.value = look.named ? look.name : '';
+    input.placeholder = look.named ? 'Name this outfit' : (look.autoName || look.name);
+  }
+
+  function emptyLookPanel(eyebrow, heading, text, ...buttons) {
+    return h('div', { class: 'empty-look' },
+      h('p', { class: 'eyebrow', text: eyebrow }), h('h2', { text: heading }), h('p', { text }),
+      h('div', { class: 'row' }, buttons));
+  }
+
+  const addPhotosButton = (kind) => h('button', {
+    type: 'button', class: kind, text: 'Add photos', onclick: () => $('file-input').click(),
+  });
+
+  function renderLookHost(layout) {
+    let content;
+    if (!items().length) {
+      content = emptyLookPanel('Welcome', 'Your wardrobe is empty',
+        'Add photos of your pieces, or explore with the illustrated sample wardrobe.',
+        addPhotosButton('primary'),
+        h('button', { type: 'button', class: 'secondary', text: 'Sample wardrobe', onclick: addSamples }));
+    } else if (!look) {
+      content = emptyLookPanel('Almost there', 'A few more pieces',
+        'Looks need a top and a bottom, or a dress. Add them in your wardrobe, or build a board by hand in the Studio.',
+        addPhotosButton('primary'));
+    } else {
+      content = board(look, {
+        layout, slots: look.cells ? padSlots(look.cells) : undefined, captions: state.settings.captions, enter: true,
+      });
+    }
+    $('look-host').replaceChildren(content);
+  }
+
+  function renderAlternatives(layout) {
+    const others = look ? alts.filter((alt) => !sameIds(alt.items, look.items)).slice(0, 3) : [];
+    $('alts').replaceChildren(...others.map((alt) => h('button', {
+      type: 'button', 'aria-label': `Use alternative: ${alt.name}`,
+      onclick: () => { look = copyOfSuggestion(alt); renderStyle(); },
+    }, board(alt, { small: true, layout: layout === 'flatlay' ? 'flatlay' : 'grid4' }),
+    h('span', { class: 'alt-cap', text: 'Alternative' }))));
+  }
+
+  function renderLookPieces() {
+    if (!look) {
+      $('look-pieces').replaceChildren();
+      return;
+    }
+    const rows = look.items.map((piece) => {
+      const held = locks.has(piece.id);
+      return h('li', {},
+        h('img', { src: src(piece), alt: '' }),
+        h('span', { class: 'lp-name' }, piece.name, h('small', { text: catLabel(piece.category) })),
+        h('span', { class: 'lp-tools' },
+          h('button', {
+            type: 'button', class: 'tool', text: held ? 'Kept' : 'Keep', 'aria-pressed': String(held),
+            title: held ? 'Unlock' : 'Keep this piece when restyling', onclick: () => toggleHeld(piece.id),
+          }),
+          h('button', {
+            type: 'button', class: 'tool', text: 'Swap', title: `Choose another ${catLabel(piece.category).toLowerCase()}`,
+            onclick: () => swapPiece(piece),
+          }),
+          isOptional(piece.category) && h('button', {
+            type: 'button', class: 'tool', text: '×', 'aria-label': `Remove ${piece.name}`,
+            onclick: () => { locks.delete(piece.id); setLookItems(look.items.filter((p) => p !== piece)); },
+          })));
+    });
+    const missing = OPTIONAL.filter((cat) =>
+      !look.items.some((p) => p.category === cat) && items().some((p) => p.category === cat));
+    if (missing.length) {
+      rows.push(h('li', { class: 'lp-add' }, h('span', { class: 'label', text: 'Add' }),
+        h('span', { class: 'chips small' }, missing.map((cat) => h('button', {
+          type: 'button', text: catLabel(cat), onclick: () => swapPiece({ category: cat }),
+        })))));
+    }
+    $('look-pieces').replaceChildren(...rows);
+  }
+
+  function toggleHeld(id) {
+    if (locks.has(id)) locks.delete(id);
+    else locks.add(id);
+    renderStyle();
+  }
+
+  function renderActions(today) {
+    for (const id of ['shuffle', 'plan-day', 'save-look', 'worn', 'export-look']) $(id).disabled = !look;
+    $('shuffle').disabled = !QuenEngine.canStyle(items());
+    $('plan-day').textContent = look && look.planned ? 'Planned ✓'
+      : `Plan for ${selectedDate === today ? 'today' : fmtShort(selectedDate)}`;
+    const future = selectedDate > today;
+    const worn = $('worn');
+    if (future) worn.disabled = true;
+    if (future) worn.title = 'You can mark a look as worn on the day';
+    else worn.removeAttribute('title');
+    const plan = planFor(selectedDate);
+    worn.textContent = plan && plan.worn ? 'Worn ✓' : 'Mark as worn';
+  }
+
+  // ---- Today: the swap dialog ----
+
+  /** Offers the wardrobe's other pieces for one piece of the look, or, given only a category, one to add. */
+  function swapPiece(target) {
+    const cat = target.category;
+    const cats = cat === 'top' || cat === 'knit' ? ['top', 'knit'] : [cat];
+    $('swap-eyebrow').textContent = catLabel(cat);
+    $('swap-title').textContent = target.id ? 'Swap piece' : `Add ${catLabel(cat).toLowerCase()}`;
+    $('swap-grid').replaceChildren(...items().filter((p) => cats.includes(p.category)).map((option) => h('button', {
+      type: 'button', class: option.id === target.id ? 'current' : null, onclick: () => chooseSwap(target, option),
+    }, h('span', { class: 'tile' }, h('img', { src: src(option), alt: '', class: isCut(option) ? 'cutimg' : 'photoimg' })),
+    h('span', { text: option.name }))));
+    openDialog($('swap-dialog'));
+  }
+
+  function chooseSwap(target, option) {
+    let list = look.items.filter((p) => (target.id ? p.id !== target.id : p.category !== target.category));
+    if (option.category === 'dress') list = list.filter((p) => p.category !== 'top' && p.category !== 'bottom');
+    if (option.category === 'top' || option.category === 'bottom') list = list.filter((p) => p.category !== 'dress');
+    if (target.id) locks.delete(target.id);
+    locks.add(option.id);
+    $('swap-dialog').close();
+    const keep = (p) => option.category === 'accessory' || p.category !== option.category;
+    setLookItems([...list.filter(keep), option]);
+  }
+
+  // ---- Today: the weather panel ----
+
+  function flagsOf(w) {
+    const { icon: drawn } = QuenEngine.describeCode(w.code);
+    return { rain: ['rain', 'drizzle', 'storm'].includes(drawn), snow: drawn === 'snow', wind: w.wind >= 35 };
+  }
+
+  /** Sets the selected day's weather by hand; the preset and flags also become every open day's weather. */
+  function setManual(preset, flags) {
+    const w = QuenEngine.manualWeather(preset, flags);
+    planOf(selectedDate).weather = w;
+    state.manual = { preset: w.preset, rain: Boolean(flags.rain), wind: Boolean(flags.wind), snow: Boolean(flags.snow) };
+    save();
+    computeLook(true);
+    renderStyle();
+  }
+
+  function useForecast() {
+    planOf(selectedDate).weather = null;
+    save();
+    computeLook(true);
+    renderStyle();
+  }
+
+  /** "12 Mar 09:05" in local time, or nothing when the stored time does not read as a date. */
+  function fetchedText(fetched) {
+    const date = new Date(fetched);
+    if (Number.isNaN(date.getTime())) return '';
+    return ` · updated ${date.getDate()} ${MO[date.getMonth()]} ${pad(date.getHours(), 2)}:${pad(date.getMinutes(), 2)}`;
+  }
+
+  function sourceLine(source) {
+    if (source === 'forecast') {
+      const { place, fetched } = state.forecast;
+      return [`Forecast · ${place.name}${place.country ? `, ${place.country}` : ''}${fetchedText(fetched)}`];
+    }
+    if (source === 'override') {
+      return ['Set by hand for this day', forecastFor(selectedDate) && ' · ',
+        forecastFor(selectedDate) && h('button', { type: 'button', class: 'link-light', text: 'Use forecast', onclick: useForecast })];
+    }
+    return [state.forecast ? 'No forecast for this day · set by hand' : 'Set by hand · works offline'];
+  }
+
+  function renderWeatherPanel() {
+    const w = weatherFor(selectedDate);
+    const wx = QuenEngine.analyseWeather(w);
+    const source = weatherSource(selectedDate);
+    const byHand = source !== 'forecast';
+    const flags = flagsOf(w);
+    $('wx-icon').replaceChildren(iconEl(wx.icon));
+    $('wx-temp').textContent = fmtT(w.tmax);
+    $('wx-label').textContent = `${wx.label} · low ${fmtT(w.tmin)}${w.pp >= 20 ? ` · ${Math.round(w.pp)}% rain` : ''}`;
+    $('wx-source').replaceChildren(...sourceLine(source).filter(Boolean));
+    $('wx-presets').replaceChildren(...QuenEngine.PRESETS.map((preset) => {
+      const pressed = byHand && w.preset === preset.id;
+      return h('button', {
+        type: 'button', text: preset.label, class: pressed ? 'active' : null, 'aria-pressed': String(pressed),
+        onclick: () => setManual(preset.id, byHand ? flags : {}),
+      });
+    }));
+    const flagsRow = $('wx-flags');
+    flagsRow.hidden = !byHand;
+    flagsRow.replaceChildren(...[['rain', 'Rain'], ['snow', 'Snow'], ['wind', 'Windy']].map(([flag, label]) => h('button', {
+      type: 'button', text: label, 'aria-pressed': String(flags[flag]),
+      onclick: () => setManual(w.preset || 'mild', flipFlag(flags, flag)),
+    })));
+    const { weatherAccess, place } = state.settings;
+    $('wx-fetch-label').textContent = weatherAccess === 'off' ? 'Online weather is off'
+      : place ? 'Change place' : 'Get forecast for a place';
+    $('wx-refresh').hidden = weatherAccess === 'off' || !place;
+    $('wx-credit').hidden = !state.forecast;
+  }
+
+  /** Rain and snow exclude each other: turning one on turns the other off. */
+  function flipFlag(flags, flag) {
+    const next = { ...flags, [flag]: !flags[flag] };
+    if (flag === 'rain' && next.rain) next.snow = false;
+    if (flag === 'snow' && next.snow) next.rain = false;
+    return next;
+  }
+
+  // ---- Today: going online for a forecast ----
+
+  /** True when the user allows an online request now; under "ask" the consent dialog decides. */
+  async function askOnline(includesPlace) {
+    const access = state.settings.weatherAccess;
+    if (access === 'off') {
+      toast('Online weather is off. You can turn it on in Settings.');
+      return false;
+    }
+    if (access === 'ask') {
+      $('consent-geo').hidden = !includesPlace;
+      const answer = await openDialog($('consent-dialog'));
+      if (answer !== 'always' && answer !== 'once') return false;
+      if (answer === 'always') {
+        state.settings.weatherAccess = 'always';
+        save();
+        if (view === 'settings') renderAll();
+        else renderNet();
+      }
+    }
+    QuenWeather.approve();
+    return true;
+  }
+
+  function openPlaceDialog() {
+    if (state.settings.weatherAccess === 'off') {
+      go('settings');
+      return;
+    }
+    $('place-results').replaceChildren();
+    $('place-error').textContent = '';
+    $('place-q').value = state.settings.place ? state.settings.place.name : '';
+    openDialog($('place-dialog'));
+  }
+
+  async function searchPlaces(event) {
+    event.preventDefault();
+    const query = $('place-q').value.trim();
+    const error = $('place-error');
+    error.textContent = '';
+    if (query.length < 2) {
+      error.textContent = 'Type at least two letters.';
+      return;
+    }
+    if (!(await askOnline(true))) return;
+    $('place-search').disabled = true;
+    fetching = true;
+    renderNet();
+    try {
+      const places = await QuenWeather.searchPlaces(query);
+      if (!places.length) error.textContent = 'No places found. Try another spelling.';
+      $('place-results').replaceChildren(...places.map((place) => h('button', {
+        type: 'button', onclick: () => choosePlace(place),
+      }, place.name, h('small', { text: [place.region, place.country].filter(Boolean).join(', ') }))));
+    } catch (err) {
+      error.textContent = (err && err.message) || String(err);
+      QuenWeather.revoke();
+    } finally {
+      $('place-search').disabled = false;
+      fetching = false;
+      renderNet();
+    }
+  }
+
+  async function choosePlace(place) {
+    if (!QuenWeather.approved() && !(await askOnline(false))) return;
+    // The refresh sets `fetching` and sends its request before the dialog's close handler runs,
+    // so the approval it needs is not withdrawn under it.
+    refreshForecast(place);
+    $('place-dialog').close();
+  }
+
+  async function refreshSavedPlace() {
+    const { place } = state.settings;
+    if (place && (await askOnline(false))) refreshForecast(place);
+  }
+
+  // ---- Today: the actions ----
+
+  function styleAgain() {
+    seed = newSeed();
+    computeLook(true);
+    renderStyle();
+  }
+
+  function planShownLook() {
+    if (!look) return;
+    planLook(selectedDate, look.items.map((p) => p.id), look.named ? look.name : '', look.layout, look.cells);
+  }
+
+  function planDayLook() {
+    if (!look) return;
+    planShownLook();
+    renderStyle();
+  }
+
+  function markWorn() {
+    if (!look || selectedDate > todayStr()) return;
+    const wasWorn = Boolean(planFor(selectedDate) && planFor(selectedDate).worn);
+    planShownLook();
+    planFor(selectedDate).worn = !wasWorn;
+    for (const piece of look.items) {
+      piece.wornDates = piece.wornDates.filter((day) => day !== selectedDate);
+      if (!wasWorn) piece.wornDates.push(selectedDate);
+    }
+    save();
+    renderStyle();
+    toast(wasWorn ? 'Unmarked.' : 'Marked as worn. Vestrolande will rest these pieces for a few days.');
+  }
+
+  function renameLook() {
+    if (!look) return;
+    const text = $('look-name').value.trim().slice(0, 80);
+    look.name = text || look.autoName;
+    look.named = Boolean(text);
+    const title = document.querySelector('#look-host .fl-title');
+    if (title) title.textContent = look.name;
+    const plan = planFor(selectedDate);
+    if (!look.planned || !plan) return;
+    if (text) plan.name = text;
+    else delete plan.name;
+    save();
+  }
+
   function bindToday() {
+    $('shuffle').addEventListener('click', styleAgain);
+    $('plan-day').addEventListener('click', planDayLook);
+    $('save-look').addEventListener('click', () => { if (look) saveToLookbook(look, look.layout, look.cells); });
+    $('worn').addEventListener('click', markWorn);
+    $('look-name').addEventListener('input', renameLook);
+    $('look-name').addEventListener('keydown', (event) => { if (event.key === 'Enter') event.target.blur(); });
+    $('export-look').addEventListener('click', () => {
+      if (look) exportImage(look, look.layout || state.settings.layout, look.cells ? padSlots(look.cells) : null, selectedDate);
+    });
+    $('to-studio').addEventListener('click', () => {
+      if (look) openInStudio(look.items, look.layout || state.settings.layout, look.cells, look.planned ? look.name : '');
+    });
+    $('wx-fetch').addEventListener('click', openPlaceDialog);
+    $('wx-refresh').addEventListener('click', refreshSavedPlace);
+    $('place-form').addEventListener('submit', searchPlaces);
+    $('place-dialog').addEventListener('close', () => { if (!fetching) QuenWeather.revoke(); });
   }
 
   viewRenderers.style = renderStyle;
-
-  function renderStyle() {
-  }
 
   // ---- Studio: a board composed by hand ----
 
@@ -1270,13 +1715,12 @@
     renderAll();
   }
 
-  /** Fills the cache with each piece's display photo, a few at a time; a photo that fails stays missing. */
+  /** Fills the cache with each piece's display photo; a photo that cannot be fetched stays missing. */
   async function loadPhotos() {
     const wanted = [...new Set(state.items.map((piece) => piece.photo).filter((id) => id && !photos.has(id)))];
-    let next = 0;
-    async function worker() {
-      while (next < wanted.length) {
-        const id = wanted[next++];
+    // A few requests at a time: the host answers each on its own connection.
+    const worker = async () => {
+      for (let id = wanted.shift(); id; id = wanted.shift()) {
         try {
           const data = await QuenStore.getPhoto(id);
           if (data) photos.set(id, data);
@@ -1284,9 +1728,11 @@
           // The piece shows the missing-photo card.
         }
       }
-    }
-    await Promise.all(Array.from({ length: Math.min(4, wanted.length) }, worker));
+    };
+    await Promise.all(Array.from({ length: PHOTO_REQUESTS_AT_ONCE }, worker));
   }
+
+  const PHOTO_REQUESTS_AT_ONCE = 6;
 
   const carriesFiles = (event) => Boolean(event.dataTransfer) && Array.from(event.dataTransfer.types).includes('Files');
 

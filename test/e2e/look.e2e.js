@@ -51,30 +51,11 @@ function fillSpecimen() {
     foot('Quiet navy', '19° · mild · partly cloudy'));
 
   const $ = (id) => document.getElementById(id);
-  $('style-eyebrow').textContent = 'Today · Tuesday 10 June';
-  $('day-strip').replaceChildren(...['Today', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun', 'Mon', 'Tue'].map((d, i) =>
-    h('button', { class: `${i === 0 ? 'active' : ''}${i === 2 ? ' planned' : ''}`, 'aria-pressed': String(i === 0) },
-      h('b', { text: d }), h('span', { text: String(10 + i) }), h('small', { text: `${19 + (i % 3)}°` }))));
-  $('layout-switch').replaceChildren(...QuenEngine.LAYOUTS.map((l, i) => h('button', { 'aria-pressed': String(i === 0) },
+  const layoutSwitch = h('div', {}, QuenEngine.LAYOUTS.map((l, k) => h('button', { 'aria-pressed': String(k === 0) },
     l.cells.length ? h('span', { class: 'glyph' }, l.cells.map(([c, r, cs, rs]) => h('i', { style: `grid-column:${c + 1} / span ${cs};grid-row:${r + 1} / span ${rs}` })))
       : h('span', { class: 'glyph flat' }, h('i'), h('i'), h('i')), l.label)));
-  $('look-host').replaceChildren(flatLay(false));
-  $('alts').replaceChildren(...[0, 1, 2].map((i) => h('button', { 'aria-label': `Use alternative: Look ${i}` },
-    i ? grid(true, false) : flatLay(true), h('span', { class: 'alt-cap', text: 'Alternative' }))));
-  $('wx-icon').innerHTML = icon('partly');
-  $('wx-temp').textContent = '19°';
-  $('wx-label').textContent = 'Partly cloudy · low 11° · 20% rain';
-  $('wx-source').textContent = 'Set by hand · works offline';
-  $('wx-presets').replaceChildren(...QuenEngine.PRESETS.map((p) => h('button', { 'aria-pressed': String(p.id === 'mild'), text: p.label })));
-  $('wx-flags').replaceChildren(...['Rain', 'Snow', 'Windy'].map((f, i) => h('button', { 'aria-pressed': String(i === 0), text: f })));
-  $('occasions').replaceChildren(...QuenEngine.OCCASIONS.map((o, i) => h('button', { 'aria-pressed': String(i === 1), text: o.label })));
-  $('look-pieces').replaceChildren(...pieces.map(([name, cat, url], i) => h('li', {},
-    h('img', { src: url, alt: '' }), h('span', { class: 'lp-name' }, name, h('small', { text: cat })),
-    h('span', { class: 'lp-tools' }, h('button', { class: 'tool', 'aria-pressed': String(i === 1), text: i === 1 ? 'Kept' : 'Keep' }),
-      h('button', { class: 'tool', text: 'Swap' })))));
-  $('look-notes').replaceChildren(h('li', { text: 'Layer the trench: the afternoon turns cool.' }), h('li', { text: 'Navy and black keep it quiet.' }));
 
-  $('st-layouts').replaceChildren(...[...$('layout-switch').children].map((b) => b.cloneNode(true)));
+  $('st-layouts').replaceChildren(...layoutSwitch.children);
   $('st-host').replaceChildren(grid(false, true));
   $('tray-filter').replaceChildren(h('button', { class: 'active', text: 'All' }), h('button', { text: 'Tops' }));
   $('tray').replaceChildren(...pieces.map(([name, , url], i) => h('button', { class: i < 3 ? 'in-board' : '', 'aria-label': `Place ${name}` },
@@ -111,9 +92,13 @@ function fillSpecimen() {
 }
 
 async function openFilled(page, openApp) {
+  await page.clock.install();
   await exposeShell(page);
   await openApp();
   await page.evaluate(() => __shell.booted);
+  // Today draws itself from the sample wardrobe; the views not built yet get a specimen.
+  await page.getByRole('button', { name: 'Sample wardrobe' }).click();
+  await page.clock.runFor(3400); // past the toast
   await page.evaluate(fillSpecimen);
   await page.evaluate(() => document.fonts.ready);
 }

@@ -1,9 +1,8 @@
 // The application shell: navigation, counts, network line, dialog helpers, saving, the banner,
 // the blocked state, the backup key and quenActions, from the app's files and under the host.
-const fs = require('node:fs');
-const path = require('node:path');
 const { test, expect } = require('./support/fixtures');
 const { exposeShell } = require('./shell-internals');
+const { seed, stored } = require('./support/documents');
 
 const VIEWS = ['style', 'studio', 'week', 'wardrobe', 'looks', 'settings'];
 const UNREADABLE = 'Your saved wardrobe could not be read. Nothing will be overwritten until you restore a backup (Restore, bottom left).';
@@ -52,37 +51,6 @@ async function watchWrites(page, opening) {
     };
   });
   return () => page.evaluate(() => window.__writes);
-}
-
-// Puts a document text where the store keeps it: the host's wardrobe.json, or the database.
-async function seed(page, host, text) {
-  if (host) return fs.writeFileSync(path.join(host.dataDir, 'wardrobe.json'), text);
-  return page.evaluate((value) => new Promise((resolve, reject) => {
-    const open = indexedDB.open('vestrolande', 1);
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const tx = open.result.transaction('kv', 'readwrite');
-      tx.objectStore('kv').put(value, 'state');
-      tx.oncomplete = () => { open.result.close(); resolve(); };
-      tx.onerror = () => reject(tx.error);
-    };
-  }), text);
-}
-
-async function stored(page, host) {
-  if (host) {
-    const file = path.join(host.dataDir, 'wardrobe.json');
-    return fs.existsSync(file) ? fs.readFileSync(file, 'utf8') : null;
-  }
-  return page.evaluate(() => new Promise((resolve, reject) => {
-    const open = indexedDB.open('vestrolande', 1);
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const get = open.result.transaction('kv').objectStore('kv').get('state');
-      get.onsuccess = () => { open.result.close(); resolve(get.result ?? null); };
-      get.onerror = () => reject(get.error);
-    };
-  }));
 }
 
 const bannerState = (page) => page.evaluate(() => {

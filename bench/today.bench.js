@@ -1,0 +1,140 @@
+// The Today view's speed in headless Chromium against the real host:
+//   1. "Style again" with a generated 300-piece wardrobe: click to the new board painted,
+//      median of many clicks (target under 50 ms);
+//   2. opening the app with 1,000 pieces and 300 stored photos of about 100 KB each, to the
+//      Today board painted, with its parts: load, validate, photos, first draw (target under 1 s).
+//   node bench/today.bench.js [clicks] [openings]
+const fs = require('node:fs');
+const path = require('node:path');
+const { launchChromium } = require('./support/chromium');
+const { startHost } = require('../test/e2e/support/host');
+const { generatedWardrobe } = require('./support/generated-wardrobe');
+
+const root = path.resolve(__dirname, '..');
+const clicks = Number(process.argv[2]) || 41;
+const openings = Number(process.argv[3]) || 7;
+
+const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
+const fixed = (ms) => `${ms.toFixed(1)} ms`;
+
+// app.js as served, with a timestamp after each step of the boot.
+function timedApp() {
+  const source = fs.readFileSync(path.join(root, 'ui', 'app.js'), 'utf8');
+  const steps = [
+    ['text = await QuenStore.loadState();', 'loaded'],
+    ['state = QuenEngine.validate(JSON.parse(text));', 'validated'],
+    ['await loadPhotos();', 'photos'],
+    ["go('style');", 'drawn'],
+  ];
+  return steps.reduce((text, [line, mark]) => {
+    if (!text.includes(line)) throw new Error(`The boot no longer has the step "${line}".`);
+    return text.replace(line, `${line} window.__marks.${mark} = performance.now();`);
+  }, source).replace("'use strict';", "'use strict';\n  window.__marks = { start: performance.now() };");
+}
+
+// Waits for the next frame to be painted after the current task.
+const painted = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+
+async function styleAgain(browser) {
+  const host = await startHost();
+  try {
+    fs.writeFileSync(path.join(host.dataDir, 'wardrobe.json'), JSON.stringify(generatedWardrobe({ pieces: 300 })));
+    const page = await browser.newPage({ viewport: { width: 1360, height: 1000 } });
+    await page.goto(host.url);
+    await page.locator('#look-host .flatlay').waitFor();
+    const times = await page.evaluate(async ([n, paintedText]) => {
+      const nextPaint = (0, eval)(paintedText);
+      const ms = [];
+      for (let i = 0; i < n; i++) {
+        const before = document.querySelector('#look-host .flatlay');
+        const t0 = performance.now();
+        document.getElementById('shuffle').click();
+        const script = performance.now() - t0;
+        await nextPaint();
+        if (document.querySelector('#look-host .flatlay') === before) throw new Error('The board was not drawn again.');
+        ms.push([performance.now() - t0, script]);
+      }
+      return ms;
+    }, [clicks + 5, painted.toString()]);
+    return times.slice(5);
+  } finally {
+    await host.stop();
+  }
+}
+
+// One JPEG of about 100 KB per stored photo, drawn as noise so that it does not compress away.
+async function photoBytes(browser, count) {
+  const page = await browser.newPage();
+  const urls = await page.evaluate((n) => Array.from({ length: n }, (_, k) => {
+    const canvas = document.createElement('canvas');
+    canvas.width = 420;
+    canvas.height = 420;
+    const ctx = canvas.getContext('2d');
+    const image = ctx.createImageData(420, 420);
+    for (let i = 0; i < image.data.length; i++) image.data[i] = (i * 2654435761 + k * 97) % 251;
+    ctx.putImageData(image, 0, 0);
+    return canvas.toDataURL('image/jpeg', 0.8);
+  }), count);
+  await page.close();
+  return urls.map((url) => Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
+}
+
+async function opening(browser) {
+  const host = await startHost();
+  try {
+    const photoFolder = path.join(host.dataDir, 'photos');
+    fs.mkdirSync(photoFolder, { recursive: true });
+    const jpegs = await photoBytes(browser, 10);
+    for (let i = 0; i < 300; i++) fs.writeFileSync(path.join(photoFolder, `p${i}.jpg`), jpegs[i % jpegs.length]);
+    const wardrobe = JSON.stringify(generatedWardrobe({ pieces: 1000, photos: 300 }));
+    fs.writeFileSync(path.join(host.dataDir, 'wardrobe.json'), wardrobe);
+    const body = timedApp();
+    const runs = [];
+    for (let i = 0; i < openings + 1; i++) {
+      const page = await browser.newPage({ viewport: { width: 1360, height: 1000 } });
+      await page.route((url) => url.pathname.endsWith('/app.js'), (route) =>
+        route.fulfill({ status: 200, contentType: 'text/javascript; charset=utf-8', body }));
+      await page.goto(host.url);
+      await page.locator('#look-host .flatlay img').first().waitFor();
+      const marks = await page.evaluate(async (paintedText) => {
+        await (0, eval)(paintedText)();
+        return { ...window.__marks, painted: performance.now() };
+      }, painted.toString());
+      if (process.env.DEBUG_MARKS) console.log(marks);
+      if (i > 0) runs.push(marks); // the first opening warms the host's file cache
+      await page.close();
+    }
+    return { runs, size: wardrobe.length, photoSize: jpegs.reduce((sum, b) => sum + b.length, 0) / jpegs.length };
+  } finally {
+    await host.stop();
+  }
+}
+
+async function main() {
+  const browser = await launchChromium();
+  try {
+    const clicksTimed = await styleAgain(browser);
+    const times = clicksTimed.map(([total]) => total);
+    console.log(`Style again, 300 pieces: median ${fixed(median(times))}, min ${fixed(Math.min(...times))}, ` +
+      `max ${fixed(Math.max(...times))} over ${times.length} clicks (target under 50 ms); ` +
+      `of which the click's script ${fixed(median(clicksTimed.map(([, script]) => script)))}`);
+
+    const { runs, size, photoSize } = await opening(browser);
+    const part = (from, to) => median(runs.map((m) => m[to] - m[from]));
+    console.log(`Opening with 1,000 pieces (${(size / 1024).toFixed(0)} KiB document) and 300 photos ` +
+      `(${(photoSize / 1024).toFixed(0)} KiB each), median of ${runs.length}:`);
+    console.log(`  page to script   ${fixed(median(runs.map((m) => m.start)))} (navigation start to app.js running)`);
+    console.log(`  load             ${fixed(part('start', 'loaded'))} (store start-up and the document's load)`);
+    console.log(`  validate         ${fixed(part('loaded', 'validated'))}`);
+    console.log(`  photos           ${fixed(part('validated', 'photos'))}`);
+    console.log(`  first draw       ${fixed(part('photos', 'painted'))} (Today rendered and painted)`);
+    console.log(`  total            ${fixed(median(runs.map((m) => m.painted)))} from navigation start (target under 1 s)`);
+  } finally {
+    await browser.close();
+  }
+}
+
+main().catch((error) => {
+  console.error(error.message);
+  process.exit(1);
+});

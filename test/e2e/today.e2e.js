@@ -1,0 +1,369 @@
+// The Today view, clicked through as a user would: the welcome panel, the sample wardrobe, the day
+// strip, restyling, holding, swapping, removing and adding pieces, the weather panel, planning,
+// the lookbook prompt, worn marks, the place search and its consent, and hostile stored text.
+const { test, expect } = require('./support/fixtures');
+const { exposeShell } = require('./shell-internals');
+const { seed, stored } = require('./support/documents');
+
+const TODAY_NAMES = {
+  expose: ['chooseSwap', 'weatherFor', 'selectDay(day) { selectedDate = day; renderStyle(); }', 'QuenWeather'],
+  read: ['look', 'locks'],
+};
+
+const doc = (extra) => JSON.stringify({ app: 'Vestrolande', version: 1, items: [], ...extra });
+const piece = (id, category, extra) => ({ id, name: `Piece ${id}`, category, colors: [{ family: 'navy', hex: '#1f2a44' }], ...extra });
+
+async function start(page, openApp, text) {
+  await exposeShell(page, TODAY_NAMES);
+  const host = await openApp();
+  await page.evaluate(() => __shell.booted);
+  if (text !== undefined) {
+    await seed(page, host, text);
+    await page.reload();
+    await page.evaluate(() => __shell.booted);
+  }
+  return host;
+}
+
+async function withSamples(page) {
+  await page.getByRole('button', { name: 'Sample wardrobe' }).click();
+  await expect(page.locator('#look-host .flatlay')).toBeVisible();
+}
+
+const todayKey = (page) => page.evaluate(() => __shell.todayStr());
+const lookIds = (page) => page.evaluate(() => __shell.look && __shell.look.items.map((p) => p.id));
+const lookCategories = (page) => page.evaluate(() => __shell.look.items.map((p) => p.category));
+const pieceRow = (page, categoryLabel) => page.locator('#look-pieces li', { has: page.locator('small', { hasText: new RegExp(`^${categoryLabel}$`) }) });
+const toast = (page) => page.locator('#toast');
+
+test('a new user: the welcome panel, the sample wardrobe, alternatives and the too-few-pieces panel', async ({ page, openApp }) => {
+  await start(page, openApp);
+  const host = page.locator('#look-host');
+  await expect(host.locator('.empty-look h2')).toHaveText('Your wardrobe is empty');
+  await expect(host.getByRole('button')).toHaveText(['Add photos', 'Sample wardrobe']);
+  for (const id of ['#plan-day', '#save-look', '#worn', '#export-look', '#shuffle']) await expect(page.locator(id)).toBeDisabled();
+
+  await withSamples(page);
+  await expect(toast(page)).toHaveText('Sample wardrobe added: 21 illustrated pieces.');
+  await expect(page.locator('#style-title')).toHaveText('Today’s look');
+  await expect(page.locator('#style-eyebrow')).toHaveText(/^Today · \w+day \d+ \w+$/);
+  await expect(page.locator('#day-strip button')).toHaveCount(8);
+  await expect(page.locator('#day-strip button').first()).toHaveAttribute('aria-pressed', 'true');
+  await expect(page.locator('#shuffle')).toBeEnabled();
+
+  const alternatives = page.locator('#alts button');
+  expect(await alternatives.count()).toBeGreaterThan(0);
+  const label = await alternatives.first().getAttribute('aria-label');
+  await alternatives.first().click();
+  await expect(page.locator('#look-host .fl-title')).toHaveText(label.replace('Use alternative: ', ''));
+  expect(await page.evaluate(() => __shell.look.planned)).toBe(false);
+
+  // A wardrobe with only a top cannot be styled.
+  await seed(page, null, doc({ items: [piece('t1', 'top')] }));
+  await page.reload();
+  await page.evaluate(() => __shell.booted);
+  await expect(host.locator('.empty-look h2')).toHaveText('A few more pieces');
+  await expect(host.getByRole('button')).toHaveText(['Add photos']);
+  await expect(page.locator('#shuffle')).toBeDisabled();
+  await expect(page.locator('#look-pieces li')).toHaveCount(0);
+  await expect(page.locator('#alts button')).toHaveCount(0);
+});
+
+test('Keep holds a piece through Style again; remove only on optional pieces; the Add row and the swap dialog', async ({ page, openApp }) => {
+  await start(page, openApp);
+  await withSamples(page);
+  // Every row has Keep and Swap; only outerwear, knits, bags and accessories can be removed.
+  for (const row of await page.locator('#look-pieces li:not(.lp-add)').all()) {
+    const category = await row.locator('small').textContent();
+    const removable = ['Outerwear', 'Knitwear', 'Bag', 'Accessory'].includes(category);
+    await expect(row.getByRole('button', { name: /^Remove / })).toHaveCount(removable ? 1 : 0);
+  }
+
+  const top = pieceRow(page, 'Top');
+  const topName = await top.locator('.lp-name').evaluate((el) => el.firstChild.textContent);
+  await top.getByRole('button', { name: 'Keep' }).click();
+  await expect(top.getByRole('button', { name: 'Kept' })).toHaveAttribute('title', 'Unlock');
+  await expect(page.locator('#look-host .fl-piece.locked')).toHaveCount(1);
+  for (let i = 0; i < 3; i++) {
+    await page.locator('#shuffle').click();
+    await expect(page.locator('#look-pieces .lp-name', { hasText: topName })).toHaveCount(1);
+  }
+
+  // Remove the accessory, then add one back from the Add row.
+  const accessory = pieceRow(page, 'Accessory');
+  if (await accessory.count()) await accessory.getByRole('button', { name: /^Remove / }).click();
+  await expect(pieceRow(page, 'Accessory')).toHaveCount(0);
+  await page.locator('.lp-add').getByRole('button', { name: 'Accessory' }).click();
+  await expect(page.locator('#swap-title')).toHaveText('Add accessory');
+  await page.locator('#swap-grid button').first().click();
+  await expect(page.locator('#swap-dialog')).not.toBeVisible();
+  await expect(pieceRow(page, 'Accessory')).toHaveCount(1);
+  const addable = await page.locator('.lp-add button').allTextContents();
+  const present = await page.locator('#look-pieces small').allTextContents();
+  for (const label of addable) expect(present).not.toContain(label);
+
+  // Swapping an accessory in the dialog replaces it; the new piece is held.
+  await pieceRow(page, 'Accessory').getByRole('button', { name: 'Swap' }).click();
+  await expect(page.locator('#swap-eyebrow')).toHaveText('Accessory');
+  await expect(page.locator('#swap-grid button.current')).toHaveCount(1);
+  const other = page.locator('#swap-grid button:not(.current)').first();
+  const otherName = await other.textContent();
+  await other.click();
+  await expect(pieceRow(page, 'Accessory')).toHaveCount(1);
+  await expect(pieceRow(page, 'Accessory').locator('.lp-name')).toContainText(otherName);
+  await expect(pieceRow(page, 'Accessory').getByRole('button', { name: 'Kept' })).toBeVisible();
+});
+
+test('swapping between a dress and a top changes what else the look keeps', async ({ page, openApp }) => {
+  await start(page, openApp, doc({
+    items: [piece('top', 'top'), piece('pants', 'bottom'), piece('dress', 'dress'), piece('shoes', 'shoes'), piece('coat', 'outer')],
+  }));
+  const swap = (fromId, toId) => page.evaluate(([from, to]) => {
+    __shell.chooseSwap(__shell.byId(from), __shell.byId(to));
+    return { ids: __shell.look.items.map((p) => p.id).sort(), held: [...__shell.locks].sort() };
+  }, [fromId, toId]);
+  await page.evaluate(() => {
+    __shell.locks.add('top');
+    __shell.look.items = ['coat', 'top', 'pants', 'shoes'].map(__shell.byId);
+  });
+  expect(await swap('top', 'dress')).toEqual({ ids: ['coat', 'dress', 'shoes'], held: ['dress'] });
+  expect(await swap('dress', 'top')).toEqual({ ids: ['coat', 'shoes', 'top'], held: ['top'] });
+});
+
+test('the weather panel: presets, flags, rain or snow, a forecast day, "Use forecast" and the rain share', async ({ page, openApp }) => {
+  const today = await (async () => { await start(page, openApp); return todayKey(page); })();
+  const day = (n) => page.evaluate(([key, k]) => __shell.addDays(key, k), [today, n]);
+  const forecastDay = (date, pp) => ({ date, source: 'forecast', tmax: 21, tmin: 12, amax: 21, amin: 12, pp, precip: 0, wind: 10, code: 1, uv: 3 });
+  await seed(page, null, doc({
+    items: [piece('top', 'top'), piece('pants', 'bottom')],
+    forecast: {
+      place: { name: 'Paris', region: 'Île-de-France', country: 'France', lat: 48.85, lon: 2.35 },
+      fetched: '2026-03-12T08:05:00.000Z',
+      days: [forecastDay(today, 19), forecastDay(await day(1), 20)],
+    },
+  }));
+  await page.reload();
+  await page.evaluate(() => __shell.booted);
+
+  await expect(page.locator('#wx-source')).toHaveText(/^Forecast · Paris, France · updated 12 Mar \d\d:05$/);
+  await expect(page.locator('#wx-label')).toHaveText('Mostly clear · low 12°');
+  await expect(page.locator('#wx-flags')).toBeHidden();
+  await expect(page.locator('#wx-presets [aria-pressed="true"]')).toHaveCount(0);
+  await expect(page.locator('#wx-credit')).toBeVisible();
+  await page.locator('#day-strip button').nth(1).click();
+  await expect(page.locator('#wx-label')).toHaveText('Mostly clear · low 12° · 20% rain');
+
+  // A preset on a forecast day starts without flags and offers the forecast back.
+  await page.locator('#wx-presets button', { hasText: 'Cool' }).click();
+  await expect(page.locator('#wx-source')).toHaveText('Set by hand for this day · Use forecast');
+  await expect(page.locator('#wx-presets [aria-pressed="true"]')).toHaveText('Cool');
+  await expect(page.locator('#wx-flags [aria-pressed="true"]')).toHaveCount(0);
+  const flag = (label) => page.locator('#wx-flags button', { hasText: label });
+  await flag('Snow').click();
+  await flag('Rain').click();
+  await expect(flag('Rain')).toHaveAttribute('aria-pressed', 'true');
+  await expect(flag('Snow')).toHaveAttribute('aria-pressed', 'false');
+  await expect(page.locator('#wx-label')).toHaveText('Rain · low 6° · 80% rain');
+  await expect(page.locator('#look-notes li').first()).toHaveText(/^Rain likely \(80%\)\. /);
+  await flag('Windy').click();
+  await expect(page.locator('#wx-flags [aria-pressed="true"]')).toHaveText(['Rain', 'Windy']);
+
+  // The hand-set weather is also that of every day with neither an override nor a forecast.
+  await expect(page.locator('#day-strip button').nth(2).locator('small')).toHaveText('13°');
+  expect(await page.evaluate(() => __shell.state.manual)).toEqual({ preset: 'cool', rain: true, wind: true, snow: false });
+
+  await page.getByRole('button', { name: 'Use forecast' }).click();
+  await expect(page.locator('#wx-source')).toHaveText(/^Forecast · Paris/);
+  await page.locator('#day-strip button').nth(2).click();
+  await expect(page.locator('#wx-source')).toHaveText('No forecast for this day · set by hand');
+});
+
+for (const opening of ['files', 'served']) {
+  test.describe(opening === 'files' ? 'from the app\'s files' : 'under the host', () => {
+    test.use({ opening });
+
+    test('planning, restyling a planned day, marking it worn and saving to the lookbook', async ({ page, openApp }) => {
+      const host = await start(page, openApp);
+      await withSamples(page);
+      const today = await todayKey(page);
+      const strip = page.locator('#day-strip button').first();
+      const planDay = page.locator('#plan-day');
+      await page.locator('#occasions button', { hasText: 'Evening' }).click();
+      await page.locator('#wx-presets button', { hasText: 'Warm' }).click();
+      await expect(planDay).toHaveText('Plan for today');
+      const planned = await lookIds(page);
+      await planDay.click();
+      await expect(toast(page)).toHaveText(/^Planned for \w{3} \d+ \w{3}\.$/);
+      await expect(page.locator('#style-title')).toHaveText('Planned look');
+      await expect(planDay).toHaveText('Planned ✓');
+      await expect(strip).toHaveClass(/planned/);
+
+      // Style again shows a new suggestion while the plan stays; a rebuild brings the plan back.
+      await page.locator('#shuffle').click();
+      await expect(page.locator('#style-title')).toHaveText('Today’s look');
+      await expect(planDay).toHaveText('Plan for today');
+      await expect(strip).toHaveClass(/planned/);
+      await page.locator('#day-strip button').nth(1).click();
+      await strip.click();
+      await expect(page.locator('#style-title')).toHaveText('Planned look');
+      expect(await lookIds(page)).toEqual(planned);
+
+      // Worn twice: the second press unmarks; every piece holds the date at most once.
+      const worn = page.locator('#worn');
+      await worn.click();
+      await expect(toast(page)).toHaveText('Marked as worn. Vestrolande will rest these pieces for a few days.');
+      await expect(worn).toHaveText('Worn ✓');
+      await worn.click();
+      await expect(toast(page)).toHaveText('Unmarked.');
+      await worn.click();
+      const wornDates = await page.evaluate((ids) => ids.map((id) => __shell.byId(id).wornDates), planned);
+      expect(wornDates.every((dates) => dates.length === 1 && dates[0] === today)).toBe(true);
+
+      // Planning again keeps the day's occasion and weather and clears the worn mark.
+      await page.locator('#shuffle').click();
+      await planDay.click();
+      const plan = await page.evaluate((key) => __shell.state.plans[key], today);
+      expect(plan).toMatchObject({ occasion: 'evening', worn: false, weather: { preset: 'warm' } });
+      await expect(worn).toHaveText('Mark as worn');
+
+      // Future days cannot be marked worn.
+      await page.locator('#day-strip button').nth(3).click();
+      await expect(worn).toBeDisabled();
+      await expect(worn).toHaveAttribute('title', 'You can mark a look as worn on the day');
+      await strip.click();
+
+      // The lookbook prompt: cancel keeps nothing; an emptied name falls back to the look's name.
+      const save = page.locator('#save-look');
+      const name = await page.locator('#look-host .fl-title').textContent();
+      await save.click();
+      await expect(page.locator('#prompt-input')).toHaveValue(name);
+      await page.locator('#prompt-dialog').getByRole('button', { name: 'Cancel' }).click();
+      expect(await page.evaluate(() => __shell.state.looks.length)).toBe(0);
+      await save.click();
+      await page.locator('#prompt-input').fill('');
+      await page.locator('#prompt-dialog button[value="yes"]').click();
+      await expect(toast(page)).toHaveText('Saved to your lookbook.');
+      await save.click();
+      await page.locator('#prompt-input').fill('Second');
+      await page.locator('#prompt-dialog button[value="yes"]').click();
+      await expect(page.locator('#nav-looks')).toHaveText('2');
+      const looks = await page.evaluate(() => __shell.state.looks.map(({ name: n, occasion, id }) => ({ n, occasion, id })));
+      expect(looks.map((l) => l.n)).toEqual(['Second', name]);
+      expect(looks.every((l) => l.occasion === 'evening' && /^l[0-9a-z]+$/.test(l.id))).toBe(true);
+
+      // What was stored is what the screen shows.
+      await page.evaluate(() => __shell.flush());
+      const kept = JSON.parse(await stored(page, host));
+      expect(kept.plans[today]).toMatchObject({ itemIds: await lookIds(page), occasion: 'evening', worn: false });
+      expect(kept.looks.map((l) => l.name)).toEqual(['Second', name]);
+    });
+  });
+}
+
+test('a plan with a typed name, renamed in place; the day strip puts a far day in front', async ({ page, openApp }) => {
+  await start(page, openApp);
+  await withSamples(page);
+  const today = await todayKey(page);
+  const nameField = page.locator('#look-name');
+  await nameField.fill('Gallery opening');
+  await expect(page.locator('#look-host .fl-title')).toHaveText('Gallery opening');
+  await nameField.press('Enter');
+  await expect(nameField).not.toBeFocused();
+  await page.locator('#plan-day').click();
+  expect(await page.evaluate((key) => __shell.state.plans[key].name, today)).toBe('Gallery opening');
+  await nameField.fill('');
+  await expect(page.locator('#look-host .fl-title')).toHaveText(await page.evaluate(() => __shell.look.autoName));
+  expect(await page.evaluate((key) => 'name' in __shell.state.plans[key], today)).toBe(false);
+
+  const far = await page.evaluate((key) => __shell.addDays(key, 10), today);
+  await page.evaluate((key) => __shell.selectDay(key), far);
+  await expect(page.locator('#day-strip button')).toHaveCount(9);
+  await expect(page.locator('#day-strip button').first()).toHaveAttribute('aria-pressed', 'true');
+  await expect(page.locator('#day-strip button').nth(1).locator('b')).toHaveText('Today');
+  await expect(page.locator('#style-eyebrow')).not.toContainText('Today');
+});
+
+test('the place search asks first, sends nothing when refused, and the approval never outlives its request', async ({ page, openApp, openMeteo }) => {
+  await start(page, openApp, doc({ items: [piece('top', 'top'), piece('pants', 'bottom')] }));
+  const approved = () => page.evaluate(() => __shell.QuenWeather.approved());
+  await page.locator('#wx-fetch').click();
+  await page.locator('#place-q').fill('P');
+  await page.locator('#place-search').click();
+  await expect(page.locator('#place-error')).toHaveText('Type at least two letters.');
+
+  await page.locator('#place-q').fill('Paris');
+  await page.locator('#place-search').click();
+  await expect(page.locator('#consent-geo')).toBeVisible();
+  await page.locator('#consent-dialog button[value="no"]').click();
+  expect(openMeteo.requests).toHaveLength(0);
+
+  await page.locator('#place-search').click();
+  await page.locator('#consent-dialog button[value="once"]').click();
+  await expect(page.locator('#place-results button').first()).toContainText('Paris');
+  await expect(page.locator('#place-results button').first().locator('small')).toHaveText('Île-de-France, FR');
+  // Closed without choosing while nothing runs: the approval is withdrawn.
+  await page.locator('#place-dialog [data-close]').click();
+  expect(await approved()).toBe(false);
+
+  await page.locator('#wx-fetch').click();
+  await page.locator('#place-q').fill('Paris');
+  await page.locator('#place-search').click();
+  await page.locator('#consent-dialog button[value="always"]').click();
+  await page.locator('#place-results button').first().click();
+  await expect(toast(page)).toHaveText('Forecast updated for Paris.');
+  await expect(page.locator('#place-dialog')).not.toBeVisible();
+  expect(openMeteo.requests.map((r) => new URL(r.url).hostname)).toEqual(['geocoding-api.open-meteo.com', 'geocoding-api.open-meteo.com', 'api.open-meteo.com']);
+  expect(await approved()).toBe(false);
+  await expect(page.locator('#wx-fetch-label')).toHaveText('Change place');
+  await expect(page.locator('#net-state')).toHaveText('Weather online allowed');
+
+  // A refresh asked for while one runs does nothing.
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  openMeteo.answer(async () => { await held; return undefined; });
+  await page.locator('#wx-refresh').click();
+  await expect(page.locator('#net-state')).toHaveText('Fetching weather…');
+  await page.locator('#wx-refresh').click();
+  release();
+  await expect(toast(page)).toHaveText('Forecast updated for Paris.');
+  expect(openMeteo.requests).toHaveLength(4);
+  expect(openMeteo.refused).toEqual([]);
+});
+
+test('with online weather off the button leads to Settings and nothing goes online', async ({ page, openApp, openMeteo }) => {
+  await start(page, openApp, doc({ settings: { weatherAccess: 'off', place: { name: 'Oslo', lat: 59.9, lon: 10.7 } } }));
+  await expect(page.locator('#wx-fetch-label')).toHaveText('Online weather is off');
+  await expect(page.locator('#wx-refresh')).toBeHidden();
+  await page.locator('#wx-fetch').click();
+  await expect(page.locator('#view-settings')).toBeVisible();
+  expect(openMeteo.requests).toHaveLength(0);
+});
+
+test('stored text with markup stays text; plans and looks of deleted pieces draw without them', async ({ page, openApp }) => {
+  const hostile = '<img src=x onerror="window.__ran=1">';
+  await start(page, openApp);
+  const today = await todayKey(page);
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await seed(page, null, doc({
+    items: [piece('top', 'top', { name: hostile }), piece('pants', 'bottom', { notes: hostile }), piece('shoes', 'shoes')],
+    plans: { [today]: { itemIds: ['top', 'pants', 'gone'], name: hostile, cells: ['gone', 'top', 'pants'], layout: 'grid4' } },
+    looks: [{ id: 'l1', name: hostile, itemIds: ['gone', 'top'] }],
+  }));
+  await page.reload();
+  await page.evaluate(() => __shell.booted);
+  await expect(page.locator('#look-host .fl-title')).toHaveText(hostile);
+  await expect(page.locator('#look-pieces .lp-name').first()).toContainText(hostile);
+  await expect(page.locator('#look-host .fl-cell[title]')).toHaveCount(2);
+
+  // A piece of the shown look is deleted: the next draw rebuilds the look without it.
+  await page.evaluate(() => {
+    __shell.state.items = __shell.state.items.filter((p) => p.id !== 'pants');
+    __shell.renderAll();
+  });
+  expect(await lookIds(page)).not.toContain('pants');
+  for (const view of ['studio', 'week', 'wardrobe', 'looks', 'settings', 'style']) await page.locator(`.nav button[data-view="${view}"]`).click();
+  expect(await page.evaluate(() => window.__ran)).toBeUndefined();
+  expect(await page.locator('img[src="x"]').count()).toBe(0);
+  expect(errors).toEqual([]);
+});
