@@ -1578,7 +1578,11 @@
 
   async function editPiece(item) {
     openPiece('edit', item, null);
-    if (!item.original && !item.photo) return;
+    if (!item.original && !item.photo) {
+      // Neither a drawing nor any stored photo: nothing will load, so say how to go on.
+      if (!item.art) $('lift-note').textContent = 'Original photo unavailable; replace the photo to adjust it.';
+      return;
+    }
     const mine = opening;
     const stillHere = () => mine === opening && $('piece-dialog').open;
     try {
@@ -1640,6 +1644,12 @@
     if (!name) {
       error.textContent = 'Give the piece a name.';
       return;
+    }
+    // A tolerance still waiting for its pause is applied first, so what is saved is what was chosen.
+    if (tolTimer !== null) {
+      clearTimeout(tolTimer);
+      tolTimer = null;
+      reprocess();
     }
     const button = $('p-save');
     button.disabled = true;
@@ -1794,6 +1804,7 @@
     $('p-delete').addEventListener('click', deletePiece);
     $('piece-dialog').addEventListener('close', () => {
       clearTimeout(tolTimer);
+      tolTimer = null;
       if (pd.queue.length) finishQueue();
     });
     $('lift').addEventListener('change', (event) => {
@@ -1806,7 +1817,10 @@
       pd.tol = Number(event.target.value);
       pd.photoDirty = true;
       clearTimeout(tolTimer);
-      tolTimer = setTimeout(reprocess, 140);
+      tolTimer = setTimeout(() => {
+        tolTimer = null;
+        reprocess();
+      }, 140);
     });
     for (const [id, turn] of [['rot-l', -90], ['rot-r', 90]]) {
       $(id).addEventListener('click', () => {
