@@ -1217,6 +1217,10 @@
   const NOTE_NO_PLAIN = 'No plain background found. Raise the tolerance, or use a photo on a plain surface. ' +
     'The photo will be shown framed.';
   const NOTE_FRAMED = 'Shown as a framed photo.';
+  // Past this share of the picture lifted, the fill has most likely run into a pale garment.
+  const BITTEN_SHARE = 0.88;
+  const NOTE_BITTEN = ' Most of the picture was lifted: if the piece looks bitten into, lower the tolerance ' +
+    'or turn lifting off.';
   const collate = new Intl.Collator().compare;
 
   // The editor's whole state; one record for the life of the page.
@@ -1508,7 +1512,7 @@
       const lifted = QuenImaging.liftBackground(base, pd.tol);
       cut = lifted.ok;
       canvas = lifted.ok ? lifted.canvas : base;
-      note = lifted.ok ? NOTE_LIFTED : NOTE_NO_PLAIN;
+      note = !lifted.ok ? NOTE_NO_PLAIN : NOTE_LIFTED + (lifted.removed > BITTEN_SHARE ? NOTE_BITTEN : '');
     }
     Object.assign(pd, { base, canvas, cut });
     $('photo-preview').src = canvas.toDataURL('image/png');

@@ -490,14 +490,25 @@ test.describe('real photos under the host', () => {
       }
     }, payload);
     const notes = [];
+    const bitten = [];
     for (const [i, { folder }] of chosen.entries()) {
       await waitForPiece(page, `Piece ${i + 1} of ${chosen.length}`);
-      notes.push(await page.locator('#lift-note').textContent());
+      const note = page.locator('#lift-note');
+      if ((await note.textContent()).includes('bitten into')) {
+        // A pale garment on a pale floor: the user lowers the tolerance until the piece is whole.
+        bitten.push(chosen[i].name);
+        await page.locator('#tol').focus();
+        for (let k = 0; k < 12; k++) await page.keyboard.press('ArrowLeft');
+        await expect(note).toHaveText('Background lifted. Adjust the tolerance if edges look rough.');
+      }
+      notes.push(await note.textContent());
       await page.locator('#p-cat button', { hasText: FOLDER_CATEGORY[folder] }).click();
       await page.locator('#p-save').click();
     }
     await expect(dialog(page)).not.toBeVisible();
     await expect(page.locator('#toast')).toHaveText(`Added ${chosen.length} pieces to your wardrobe.`);
+    // The white trousers among them lose most of themselves at the first tolerance.
+    expect(bitten.length).toBeGreaterThan(0);
     await flush(page);
     const pieces = (await storedDocument(page, host)).items;
     expect(pieces).toHaveLength(chosen.length);
