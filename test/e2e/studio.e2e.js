@@ -2,7 +2,7 @@
 // frames, layout changes, Fill the gaps, naming, and what Save to lookbook and Plan for… keep.
 const { test, expect } = require('./support/fixtures');
 const { exposeShell } = require('./shell-internals');
-const { pieces, startWith } = require('./support/wardrobe');
+const { pieces, startWith } = require('./support/pieces');
 const { stored } = require('./support/documents');
 
 const WARDROBE = ['top:top1', 'top:top2', 'knit', 'bottom:trousers', 'bottom:skirt', 'dress', 'outer',

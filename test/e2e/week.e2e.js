@@ -2,7 +2,7 @@
 // and a day's Clear, renaming, restyling, opening a day in the Today view, and moving between weeks.
 const { test, expect } = require('./support/fixtures');
 const { exposeShell } = require('./shell-internals');
-const { pieces, piece, startWith } = require('./support/wardrobe');
+const { pieces, piece, startWith } = require('./support/pieces');
 
 const WEDNESDAY = new Date('2026-12-16T10:00:00');
 const TOPS = ['top1', 'top2', 'top3', 'top4', 'top5', 'top6'];
