@@ -1655,25 +1655,620 @@
 
   // ---- Lookbook ----
 
+  /** A saved look as a look record for the selected day, under its saved name. */
+  function savedLookRecord(saved) {
+    const base = describe(piecesOf(saved.itemIds), selectedDate);
+    return { ...base, name: saved.name || base.name, autoName: base.name };
+  }
+
+  function renderLooks() {
+    $('lookbook').replaceChildren(...state.looks.map(lookCard));
+    $('looks-empty').hidden = state.looks.length > 0;
+  }
+
+  function lookCard(saved) {
+    const lk = savedLookRecord(saved);
+    const name = lk.name;
+    const text = (label, onclick) => h('button', { type: 'button', class: 'text-btn', text: label, onclick });
+    return h('article', { class: 'look-card' },
+      h('button', { type: 'button', class: 'open', 'aria-label': `Wear ${name}`, onclick: () => wearLook(saved, lk) },
+        board(lk, {
+          small: true,
+          layout: saved.layout || state.settings.layout,
+          slots: saved.cells ? padSlots(saved.cells) : undefined,
+        })),
+      h('h3', { text: name, title: name }),
+      h('p', { class: 'lc-meta', text: cardMeta(saved) }),
+      h('div', { class: 'row' },
+        text('Arrange', () => openInStudio(piecesOf(saved.itemIds), saved.layout, saved.cells, saved.name)),
+        text('Plan', () => planSavedLook(saved, name)),
+        text('Rename', () => renameSavedLook(saved, name)),
+        text('Delete', () => deleteSavedLook(saved, name))));
+  }
+
+  /** The occasion and the day the look was saved, for instance "Office · Mon 3 Feb". */
+  function cardMeta(saved) {
+    const day = (saved.created || '').slice(0, 10);
+    const parts = [saved.occasion ? occLabel(saved.occasion) : '', /^\d{4}-\d{2}-\d{2}$/.test(day) ? fmtShort(day) : ''];
+    return parts.filter(Boolean).join(' · ');
+  }
+
+  /** Shows the saved look on the Today view for the selected day, without planning it. */
+  function wearLook(saved, lk) {
+    look = { ...lk, planned: false, named: true };
+    if (saved.layout) look.layout = saved.layout;
+    if (saved.cells) look.cells = saved.cells.slice();
+    alts = QuenEngine.canStyle(items()) ? suggestFor(selectedDate) : [];
+    lookDate = selectedDate;
+    go('style');
+  }
+
+  async function planSavedLook(saved, name) {
+    const day = await dateBox(`Plan “${name}”`, selectedDate);
+    if (day) planLook(day, saved.itemIds, saved.name, saved.layout, saved.cells);
+  }
+
+  async function renameSavedLook(saved, name) {
+    const answer = await promptBox('Rename look', 'Name', name);
+    if (!answer) return;
+    saved.name = answer;
+    save();
+    renderLooks();
+  }
+
+  async function deleteSavedLook(saved, name) {
+    if (!(await confirmBox(`Delete “${name}”?`, 'The pieces stay in your wardrobe.', 'Delete', true))) return;
+    state.looks = state.looks.filter((entry) => entry !== saved);
+    save();
+    renderAll();
+  }
+
   function bindLooks() {
   }
 
+  viewRenderers.looks = renderLooks;
+
   // ---- Settings and backups ----
 
-  // The settings and backups section puts exportBackup and importBackup here.
-  const backupActions = {};
+  function renderSettings() {
+    const { settings } = state;
+    for (const button of $('unit').querySelectorAll('button')) {
+      const on = button.dataset.unit === settings.unit;
+      button.setAttribute('aria-checked', String(on));
+      button.classList.toggle('active', on);
+    }
+    for (const radio of $('access').querySelectorAll('input')) radio.checked = radio.value === settings.weatherAccess;
+    $('place-line').textContent = placeLine();
+    $('forget-place').disabled = !settings.place && !state.forecast;
+    const desktop = QuenStore.kind === 'desktop';
+    $('desktop-panel').hidden = !desktop;
+    if (desktop) {
+      const menu = menuName();
+      $('desktop-line').textContent = `Vestrolande runs from wherever you keep it. Add it to your ${menu} to open it like any other app.`;
+      $('add-shortcut').textContent = `Add to the ${menu}`;
+    }
+    $('data-line').textContent = dataLine();
+  }
 
-  function runBackupAction(name) {
-    if (backupActions[name]) return backupActions[name]();
-    return undefined;
+  const menuName = () => (QuenStore.platform === 'windows' ? 'Start menu' : 'application menu');
+  const plural = (n, word) => `${n} ${word}${n === 1 ? '' : 's'}`;
+
+  function placeLine() {
+    const { place } = state.settings;
+    if (!place) return 'No place saved.';
+    const where = [place.name, place.region, place.country].filter(Boolean).join(', ');
+    const fetched = state.forecast ? new Date(state.forecast.fetched) : null;
+    const when = fetched && !Number.isNaN(fetched.getTime()) ? ` · forecast from ${fetched.toLocaleString()}` : '';
+    return `Saved place: ${where}${when}`;
+  }
+
+  /** "12 photographed pieces, 1 sample piece, 3 saved looks. Stored in …"; archived pieces count too. */
+  function dataLine() {
+    const samples = state.items.filter((piece) => piece.sample).length;
+    const own = state.items.length - samples;
+    return `${plural(own, 'photographed piece')}${samples > 0 ? `, ${plural(samples, 'sample piece')}` : ''}` +
+      `, ${plural(state.looks.length, 'saved look')}. Stored in ${QuenStore.location}.`;
+  }
+
+  const messageOf = (err) => (err && err.message) || String(err);
+  const cancelled = (err) => /cancel/i.test((err && err.message) || '');
+
+  function setUnit(value) {
+    state.settings.unit = value;
+    save();
+    lookDate = null;
+    renderAll();
+  }
+
+  function setAccess(value) {
+    state.settings.weatherAccess = value;
+    if (value !== 'always') QuenWeather.revoke();
+    save();
+    renderAll();
+  }
+
+  function forgetPlace() {
+    state.settings.place = null;
+    state.forecast = null;
+    save();
+    lookDate = null;
+    renderAll();
+    toast('Place and forecast forgotten.');
+  }
+
+  async function addShortcut() {
+    try {
+      const place = await QuenStore.shortcut();
+      toast(`Vestrolande is now in your ${place || menuName()}.`);
+    } catch (err) {
+      toast((err && err.message) || 'Could not add the shortcut.');
+    }
+  }
+
+  // ---- Settings and backups: the backup file ----
+
+  // Only a whole data URL of the three photo formats, with nothing but base64 after the comma.
+  const PHOTO_DATA_URL = /^data:image\/(png|jpeg|webp);base64,[A-Za-z0-9+/=]+$/;
+
+  // While a restore or a deletion of everything runs, another one would interleave its photo steps.
+  let replacing = false;
+
+  /** The photo and original ids the pieces name, in document order, each once. */
+  function photoIdsOf(doc) {
+    const ids = [];
+    for (const piece of doc.items) {
+      for (const id of [piece.photo, piece.original]) if (id && !ids.includes(id)) ids.push(id);
+    }
+    return ids;
+  }
+
+  /**
+   * Writes `doc` after every earlier write and, once it is written, makes it the document in use
+   * (restore, delete everything). Until then the wardrobe in use stays as it was, and no write of it
+   * may follow this one; a failed write rejects and leaves everything as it was.
+   */
+  async function replaceWith(doc) {
+    const wasBlocked = blocked;
+    blocked = true;
+    clearTimeout(saveTimer);
+    saveTimer = null;
+    const text = JSON.stringify(doc);
+    const written = saveChain.then(() => QuenStore.saveState(text));
+    saveChain = written.catch(() => {});
+    try {
+      await written;
+    } catch (err) {
+      blocked = wasBlocked;
+      // Changes made to the old wardrobe meanwhile were held back; they are written now.
+      if (!blocked) save();
+      throw err;
+    }
+    state = doc;
+    blocked = false;
+    banner(null);
+    photos.clear();
+    locks.clear();
+    lookDate = null;
+    studio.slots = Array(9).fill(null);
+    studio.selected = -1;
+  }
+
+  async function exportBackup() {
+    await flush();
+    const stateText = JSON.stringify(state);
+    const ids = photoIdsOf(state);
+    const entries = [];
+    try {
+      for (const id of ids) {
+        const data = photos.get(id) || await QuenStore.getPhoto(id);
+        if (data) entries.push(`${JSON.stringify(id)}:${JSON.stringify(data)}`);
+      }
+    } catch (err) {
+      toast(`Export failed: ${messageOf(err)}`);
+      return;
+    }
+    // Written by hand so that the members keep their order, photos included, whatever the ids look like.
+    const text = `{"app":"Vestrolande","version":1,"kind":"backup","exported":${JSON.stringify(new Date().toISOString())},` +
+      `"state":${stateText},"photos":{${entries.join(',')}}}`;
+    try {
+      await QuenStore.exportBackup(text);
+      toast('Backup exported.');
+    } catch (err) {
+      if (!cancelled(err)) toast(`Export failed: ${messageOf(err)}`);
+    }
+  }
+
+  /** A backup's text as a validated document and its photos; throws with the sentence to show. */
+  function readBackup(text) {
+    let parsed;
+    try {
+      parsed = JSON.parse(text);
+    } catch {
+      throw new Error('That is not a Vestrolande backup.');
+    }
+    const isBackup = parsed !== null && typeof parsed === 'object' && parsed.kind === 'backup';
+    const doc = QuenEngine.validate(isBackup ? parsed.state : parsed);
+    const incoming = isBackup && parsed.photos !== null && typeof parsed.photos === 'object' &&
+      !Array.isArray(parsed.photos) ? parsed.photos : {};
+    return { doc, incoming };
+  }
+
+  async function importBackup() {
+    if (replacing) {
+      toast('Wait until the restore or deletion under way has finished.');
+      return;
+    }
+    let text;
+    try {
+      text = await QuenStore.importBackup();
+    } catch (err) {
+      if (!cancelled(err)) toast((err && err.message) || 'Could not read that file.');
+      return;
+    }
+    if (!text) return;
+    let backup;
+    try {
+      backup = readBackup(text);
+    } catch (err) {
+      toast((err && err.message) || 'That is not a Vestrolande backup.');
+      return;
+    }
+    const { doc } = backup;
+    const yes = await confirmBox('Restore this backup?', `It contains ${doc.items.length} pieces and ${doc.looks.length} ` +
+      'looks, and will replace everything currently in Vestrolande. Export first if you might need the current version.',
+    'Replace');
+    if (!yes || replacing) return;
+    replacing = true;
+    try {
+      await restore(backup);
+    } catch (err) {
+      toast(`Restore failed: ${messageOf(err)}`);
+    } finally {
+      replacing = false;
+    }
+  }
+
+  /**
+   * The wardrobe in use stays whole until the restored document is written: its photos are stored
+   * first, then the document, and only then go the photos nothing names any more. A failure before
+   * the write leaves the old wardrobe as it was (photos stored for the restore are cleared by a
+   * later restore or deletion).
+   */
+  async function restore({ doc, incoming }) {
+    const stored = new Map();
+    for (const id of photoIdsOf(doc)) {
+      const data = Object.prototype.hasOwnProperty.call(incoming, id) ? incoming[id] : null;
+      if (typeof data !== 'string' || !PHOTO_DATA_URL.test(data)) continue;
+      await QuenStore.putPhoto(id, data);
+      stored.set(id, data);
+    }
+    await replaceWith(doc);
+    for (const piece of doc.items) if (stored.has(piece.photo)) photos.set(piece.photo, stored.get(piece.photo));
+    await loadPhotos();
+    renderAll();
+    await deleteUnusedPhotos();
+    toast('Backup restored.');
+  }
+
+  /** Deletes, one at a time, every stored photo the document in use does not name; true when all went. */
+  async function deleteUnusedPhotos() {
+    try {
+      const listed = await QuenStore.listPhotos();
+      const used = new Set(photoIdsOf(state));
+      for (const id of listed) if (!used.has(id)) await QuenStore.deletePhoto(id);
+      return true;
+    } catch {
+      // What stays is named by nothing; the next restore or deletion of everything clears it.
+      return false;
+    }
+  }
+
+  async function wipe() {
+    if (replacing) {
+      toast('Wait until the restore or deletion under way has finished.');
+      return;
+    }
+    const where = { native: 'Mac', desktop: 'computer' }[QuenStore.kind] || 'browser';
+    const yes = await confirmBox('Delete everything?', `All pieces, photos, looks, plans and settings will be removed ` +
+      `from this ${where}. Export a backup first if you might want them back.`, 'Delete everything', true);
+    if (!yes || replacing) return;
+    replacing = true;
+    try {
+      // The empty document is written before any photo goes, so a failure never leaves pieces without photos.
+      try {
+        await replaceWith(QuenEngine.emptyState());
+      } catch (err) {
+        toast(`Nothing was deleted: ${messageOf(err)}`);
+        return;
+      }
+      renderAll();
+      toast(await deleteUnusedPhotos() ? 'Everything was deleted.'
+        : 'Everything was deleted, but some photo files could not be removed. Delete everything again to remove them.');
+    } finally {
+      replacing = false;
+    }
   }
 
   function bindSettings() {
+    for (const button of $('unit').querySelectorAll('button')) {
+      button.addEventListener('click', () => setUnit(button.dataset.unit));
+    }
+    for (const radio of $('access').querySelectorAll('input')) {
+      radio.addEventListener('change', () => setAccess(radio.value));
+    }
+    $('forget-place').addEventListener('click', forgetPlace);
+    $('add-shortcut').addEventListener('click', addShortcut);
+    for (const id of ['export', 'export2']) $(id).addEventListener('click', exportBackup);
+    for (const id of ['import', 'import2']) $(id).addEventListener('click', importBackup);
+    $('wipe').addEventListener('click', wipe);
   }
+
+  viewRenderers.settings = renderSettings;
 
   // ---- Look image export ----
 
-  function exportImage() {
+  const CARD_W = 1200;
+  const CARD_H = 1500;
+  const CARD_FONTS = '"Quen Couture", Montserrat, Arial, sans-serif';
+  const FLAT_AREA = { x: 0.06 * CARD_W, y: 0.11 * CARD_H, w: 0.88 * CARD_W, h: 0.72 * CARD_H };
+  const GRID_AREA = { x: 0.065 * CARD_W, y: 0.105 * CARD_H, w: 0.87 * CARD_W, h: 0.725 * CARD_H };
+  const GRID_GAP = 0.014 * CARD_W;
+  const GRID_UNIT = { w: (GRID_AREA.w - 5 * GRID_GAP) / 6, h: (GRID_AREA.h - 5 * GRID_GAP) / 6 };
+  const FALLBACK_SIZE = 300;
+
+  const roundHalfUp = (x) => Math.floor(x + 0.5);
+  const cardFont = (weight, px) => `${weight} ${px}px ${CARD_FONTS}`;
+
+  /** A decoded picture; rejects when it does not load. */
+  function loadImg(url) {
+    return new Promise((resolve, reject) => {
+      const img = new Image();
+      img.onload = () => resolve(img);
+      img.onerror = () => reject(new Error('The picture could not be loaded.'));
+      img.src = url;
+    });
+  }
+
+  /** Letter-spaced text: each character drawn on its own, `spacing` pixels between neighbours. */
+  function tracked(ctx, text, x, y, spacing, align) {
+    const chars = Array.from(text);
+    const advances = chars.map((ch) => ctx.measureText(ch).width);
+    const width = advances.reduce((sum, a) => sum + a, 0) + spacing * Math.max(0, chars.length - 1);
+    let pen = align === 'right' ? x - width : align === 'center' ? x - width / 2 : x;
+    ctx.textAlign = 'left';
+    chars.forEach((ch, i) => {
+      ctx.fillText(ch, pen, y);
+      pen += advances[i] + spacing;
+    });
+  }
+
+  /** The size of a picture fitted into a box, times `scale`; it may grow. */
+  function contain(iw, ih, bw, bh, scale = 1) {
+    const k = Math.min(bw / iw, bh / ih) * scale;
+    return { w: iw * k, h: ih * k };
+  }
+
+  const naturalSize = (img) => (img.naturalWidth && img.naturalHeight
+    ? { w: img.naturalWidth, h: img.naturalHeight } : { w: FALLBACK_SIZE, h: FALLBACK_SIZE });
+
+  function shadow(ctx, on) {
+    ctx.shadowColor = on ? 'rgba(40,30,20,.26)' : 'rgba(0,0,0,0)';
+    ctx.shadowBlur = on ? 30 : 0;
+    ctx.shadowOffsetX = 0;
+    ctx.shadowOffsetY = on ? 16 : 0;
+  }
+
+  // A piece picture that does not load stops the export; the message names the piece.
+  class PictureError extends Error {}
+
+  async function pieceImg(piece) {
+    try {
+      return await loadImg(src(piece));
+    } catch {
+      throw new PictureError(`The image was not exported: the picture of “${piece.name}” could not be loaded. ` +
+        'Replace its photo in the wardrobe and try again.');
+    }
+  }
+
+  async function loadCardFonts() {
+    try {
+      await Promise.all(['300 50px', '500 20px', '200 40px'].map((spec) => document.fonts.load(`${spec} "Quen Couture"`)));
+      await document.fonts.ready;
+    } catch {
+      // The card is drawn in the fallback fonts.
+    }
+  }
+
+  function drawPaper(ctx) {
+    ctx.fillStyle = '#efe8dc';
+    ctx.fillRect(0, 0, CARD_W, CARD_H);
+    const glow = ctx.createRadialGradient(0.3 * CARD_W, 0.2 * CARD_H, 10, 0.3 * CARD_W, 0.2 * CARD_H, 0.8 * CARD_W);
+    glow.addColorStop(0, 'rgba(255,255,255,.5)');
+    glow.addColorStop(1, 'rgba(255,255,255,0)');
+    ctx.fillStyle = glow;
+    ctx.fillRect(0, 0, CARD_W, CARD_H);
+    const inset = 0.026 * CARD_W;
+    ctx.strokeStyle = 'rgba(20,20,20,.75)';
+    ctx.lineWidth = 2;
+    ctx.strokeRect(inset, inset, CARD_W - 2 * inset, CARD_H - 2 * inset);
+    ctx.strokeStyle = 'rgba(20,20,20,.18)';
+    ctx.lineWidth = 1.5;
+    ctx.strokeRect(inset + 9, inset + 9, CARD_W - 2 * inset - 18, CARD_H - 2 * inset - 18);
+  }
+
+  function drawHead(ctx, date) {
+    ctx.fillStyle = '#3a362f';
+    ctx.font = cardFont(500, 21);
+    ctx.textBaseline = 'alphabetic';
+    tracked(ctx, `Look N° ${lookNumber(date)}`.toUpperCase(), 0.07 * CARD_W, 0.068 * CARD_H, 7, 'left');
+    tracked(ctx, fmtShort(date).toUpperCase(), 0.93 * CARD_W, 0.068 * CARD_H, 7, 'right');
+  }
+
+  async function drawFlatLay(ctx, list) {
+    const spots = flatPositions(list).sort((a, b) => a.z - b.z);
+    for (const spot of spots) {
+      const img = await pieceImg(spot.piece);
+      const size = naturalSize(img);
+      const box = contain(size.w, size.h, (spot.w / 100) * FLAT_AREA.w, (spot.h / 100) * FLAT_AREA.h);
+      ctx.save();
+      ctx.translate(FLAT_AREA.x + ((spot.x + spot.w / 2) / 100) * FLAT_AREA.w,
+        FLAT_AREA.y + ((spot.y + spot.h / 2) / 100) * FLAT_AREA.h);
+      ctx.rotate((spot.turn * Math.PI) / 180);
+      shadow(ctx, true);
+      if (isCut(spot.piece)) {
+        ctx.drawImage(img, -box.w / 2, -box.h / 2, box.w, box.h);
+      } else {
+        ctx.fillStyle = '#fbf9f4';
+        ctx.fillRect(-box.w / 2 - 12, -box.h / 2 - 12, box.w + 24, box.h + 24);
+        shadow(ctx, false);
+        ctx.drawImage(img, -box.w / 2, -box.h / 2, box.w, box.h);
+      }
+      ctx.restore();
+      shadow(ctx, false);
+    }
+  }
+
+  function cellRect([col, row, colSpan, rowSpan]) {
+    return {
+      x: GRID_AREA.x + col * (GRID_UNIT.w + GRID_GAP),
+      y: GRID_AREA.y + row * (GRID_UNIT.h + GRID_GAP),
+      w: colSpan * GRID_UNIT.w + (colSpan - 1) * GRID_GAP,
+      h: rowSpan * GRID_UNIT.h + (rowSpan - 1) * GRID_GAP,
+    };
+  }
+
+  async function drawGrid(ctx, lk, layout, slots, weather) {
+    const fillers = ['palette', 'weather', 'title'];
+    for (const [k, cell] of layout.cells.entries()) {
+      const r = cellRect(cell);
+      const piece = slots[k] ? byId(slots[k]) : null;
+      ctx.save();
+      ctx.beginPath();
+      ctx.rect(r.x, r.y, r.w, r.h);
+      ctx.clip();
+      if (piece) await drawPieceCell(ctx, piece, r);
+      else await drawFiller(ctx, fillers.shift() || 'blank', lk, r, weather);
+      ctx.restore();
+      shadow(ctx, false);
+    }
+  }
+
+  async function drawPieceCell(ctx, piece, r) {
+    ctx.fillStyle = 'rgba(250,247,241,.72)';
+    ctx.fillRect(r.x, r.y, r.w, r.h);
+    const img = await pieceImg(piece);
+    const size = naturalSize(img);
+    const cut = isCut(piece);
+    if (cut) {
+      const box = contain(size.w, size.h, r.w, r.h, 0.8);
+      shadow(ctx, true);
+      ctx.drawImage(img, r.x + (r.w - box.w) / 2, r.y + (r.h - box.h) / 2, box.w, box.h);
+      shadow(ctx, false);
+    } else {
+      const k = Math.max(r.w / size.w, r.h / size.h);
+      ctx.drawImage(img, r.x + (r.w - size.w * k) / 2, r.y + (r.h - size.h * k) / 2, size.w * k, size.h * k);
+    }
+    if (state.settings.captions) {
+      ctx.fillStyle = cut ? '#4a453d' : '#fff';
+      ctx.font = cardFont(500, 15);
+      tracked(ctx, Array.from(piece.name.toUpperCase()).slice(0, 28).join(''), r.x + r.w / 2, r.y + r.h - 14, 4, 'center');
+    }
+  }
+
+  async function drawFiller(ctx, kind, lk, r, weather) {
+    const m = Math.min(r.w, r.h);
+    const palette = (lk.palette || []).slice(0, 5);
+    if (kind === 'palette' && palette.length) {
+      const pw = r.w / palette.length;
+      palette.forEach((family, i) => {
+        ctx.fillStyle = familyHex(family);
+        ctx.fillRect(r.x + i * pw, r.y, pw + 1, r.h);
+      });
+    } else if (kind === 'weather' && weather) {
+      ctx.fillStyle = '#151515';
+      ctx.fillRect(r.x, r.y, r.w, r.h);
+      const wx = QuenEngine.analyseWeather(weather);
+      const markup = icon(wx.icon, '#f0eadf').replace('<svg ', '<svg xmlns="http://www.w3.org/2000/svg" width="96" height="96" ');
+      const img = await loadImg(`data:image/svg+xml;charset=utf-8,${encodeURIComponent(markup)}`);
+      const side = 0.32 * m;
+      ctx.drawImage(img, r.x + (r.w - side) / 2, r.y + 0.2 * r.h, side, side);
+      ctx.fillStyle = '#f0eadf';
+      ctx.font = cardFont(200, roundHalfUp(0.2 * m));
+      ctx.textAlign = 'center';
+      ctx.fillText(fmtT(weather.tmax), r.x + r.w / 2, r.y + 0.2 * r.h + side + 0.22 * m);
+      ctx.fillStyle = '#b3aa9b';
+      ctx.font = cardFont(500, 14);
+      tracked(ctx, wx.label.toUpperCase(), r.x + r.w / 2, r.y + 0.86 * r.h, 4, 'center');
+    } else if (kind === 'title') {
+      ctx.fillStyle = '#e3dacb';
+      ctx.fillRect(r.x, r.y, r.w, r.h);
+      ctx.fillStyle = '#151515';
+      ctx.font = cardFont(300, roundHalfUp(0.075 * m));
+      tracked(ctx, (lk.name || '').toUpperCase(), r.x + r.w / 2, r.y + 0.58 * r.h, roundHalfUp(0.012 * m), 'center');
+      ctx.fillStyle = '#6f685e';
+      ctx.font = cardFont(500, 14);
+      tracked(ctx, 'VESTROLANDE', r.x + r.w / 2, r.y + 0.36 * r.h, 5, 'center');
+    } else {
+      ctx.fillStyle = 'rgba(250,247,241,.45)';
+      ctx.fillRect(r.x, r.y, r.w, r.h);
+    }
+  }
+
+  function drawFoot(ctx, lk) {
+    if (lk.name) {
+      ctx.fillStyle = '#151515';
+      ctx.font = cardFont(300, 50);
+      tracked(ctx, lk.name.toUpperCase(), 0.07 * CARD_W, 0.9 * CARD_H, 8, 'left');
+    }
+    if (lk.subtitle) {
+      ctx.fillStyle = '#5b554b';
+      ctx.font = cardFont(500, 20);
+      tracked(ctx, lk.subtitle.toUpperCase(), 0.07 * CARD_W, 0.935 * CARD_H, 6, 'left');
+    }
+    const dots = (lk.palette || []).slice(0, 5);
+    dots.forEach((family, i) => {
+      ctx.beginPath();
+      ctx.arc(0.93 * CARD_W - 18 - (dots.length - 1 - i) * 46, 0.925 * CARD_H, 17, 0, 2 * Math.PI);
+      ctx.fillStyle = familyHex(family);
+      ctx.fill();
+      ctx.strokeStyle = 'rgba(0,0,0,.25)';
+      ctx.lineWidth = 1.5;
+      ctx.stroke();
+    });
+  }
+
+  /** "Black & ecru" gives black-ecru; a name of no ASCII letter or digit gives nothing. */
+  function imageSlug(name) {
+    return (name || 'look').replace(/[^A-Za-z0-9]+/g, '-').replace(/^-+|-+$/g, '').toLowerCase();
+  }
+
+  /** Draws the look as a 1200 × 1500 card, as its board shows it, and hands the PNG to the store. */
+  async function exportImage(lk, layout, slots, date) {
+    let data;
+    try {
+      await loadCardFonts();
+      const canvas = document.createElement('canvas');
+      canvas.width = CARD_W;
+      canvas.height = CARD_H;
+      const ctx = canvas.getContext('2d');
+      const list = lk.items || [];
+      drawPaper(ctx);
+      drawHead(ctx, date);
+      const drawn = layoutDef(effectiveLayout(layout, list.length));
+      if (!drawn.cells.length) await drawFlatLay(ctx, list);
+      else await drawGrid(ctx, lk, drawn, slots || autoSlots(list, drawn.id), weatherFor(date));
+      drawFoot(ctx, lk);
+      data = canvas.toDataURL('image/png');
+    } catch (err) {
+      toast(err instanceof PictureError ? err.message : `Export failed: ${messageOf(err)}`);
+      return;
+    }
+    try {
+      await QuenStore.saveImage(data, `Vestrolande-${date}-${imageSlug(lk.name)}.png`);
+      toast('Image exported.');
+    } catch (err) {
+      if (!cancelled(err)) toast(`Export failed: ${messageOf(err)}`);
+    }
   }
 
   // ---- Wiring ----
@@ -1699,7 +2294,7 @@
   function onKeyDown(event) {
     if (!(event.ctrlKey || event.metaKey) || event.key.toLowerCase() !== 'e' || dialogOpen()) return;
     event.preventDefault();
-    runBackupAction('exportBackup');
+    exportBackup();
   }
 
   /** A change still waiting for its debounce is written now, and the browser asks before leaving. */
@@ -1731,10 +2326,10 @@
       if (!dialogOpen()) $('file-input').click();
     },
     exportBackup() {
-      return runBackupAction('exportBackup');
+      return exportBackup();
     },
     importBackup() {
-      if (!dialogOpen()) return runBackupAction('importBackup');
+      if (!dialogOpen()) return importBackup();
       return undefined;
     },
   });
