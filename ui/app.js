@@ -1383,7 +1383,7 @@
       piece.name.toLowerCase().includes(query));
     const key = `${pieces.length}\u0002${shown.map(trayEntry).join('\u0002')}`;
     const tray = $('tray');
-    if (key === trayShown && tray.isConnected) {
+    if (key === trayShown && tray.firstChild) {
       for (const button of tray.children) {
         if (button.dataset.id) button.classList.toggle('in-board', onBoard.has(button.dataset.id));
       }

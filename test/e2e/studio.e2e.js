@@ -231,6 +231,12 @@ test('names: Untitled look, the engine name, a typed name shown at once, Fill on
   await expect(tray(page, 'skirt')).toHaveClass(/in-board/);
   expect(await cellTitles(page)).toEqual(['The top1', 'The trousers', 'The loafers', 'The skirt']);
 
+  // Export image hands the studio's look, named as typed, to the image export as a download.
+  const download = page.waitForEvent('download');
+  await page.locator('#st-export').click();
+  expect((await download).suggestedFilename()).toMatch(/^Vestrolande-\d{4}-\d{2}-\d{2}-monday-best\.png$/);
+  await expect(toast(page)).toHaveText('Image exported.');
+
   await page.locator('#st-captions').check();
   await expect(page.locator('#st-host .fl-cap')).toHaveText(['The top1', 'The trousers', 'The loafers', 'The skirt']);
   expect(await page.evaluate(() => __shell.state.settings.captions)).toBe(true);
