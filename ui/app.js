@@ -523,7 +523,8 @@
           opts.captions && h('span', { class: 'fl-cap', text: piece.name }));
         if (opts.interactive) cell.tabIndex = 0;
       } else if (opts.interactive) {
-        cell = h('div', { class: 'fl-cell empty-slot', style, tabindex: '0', 'aria-label': `Empty frame ${i + 1}` });
+        // Selected by click, Enter or Space: a button to assistive technology, which a bare div's label is not.
+        cell = h('div', { class: 'fl-cell empty-slot', style, role: 'button', tabindex: '0', 'aria-label': `Empty frame ${i + 1}` });
       } else {
         cell = fillerCell(fillers.shift() || 'blank', lk, style, weather);
       }
@@ -1191,18 +1192,444 @@
     go('studio');
   }
 
+  /** The number of frames: the layout's cells, or nine for the flat lay. */
+  function studioCount() {
+    return layoutDef(studio.layout).cells.length || 9;
+  }
+
+  // A slot counts as empty when it holds nothing or a piece that is no longer in the wardrobe.
+  const slotPiece = (i) => (studio.slots[i] ? byId(studio.slots[i]) || null : null);
+
+  /** The ids of the pieces on the board, in frame order; pieces past the frames are not on it. */
+  function studioIds() {
+    const ids = [];
+    for (let i = 0; i < studioCount(); i++) if (slotPiece(i)) ids.push(studio.slots[i]);
+    return ids;
+  }
+
+  const studioPieces = () => studioIds().map(byId);
+
+  /** The board's pieces as a look for the selected day; a typed name wins over the engine's. */
+  function studioLook() {
+    const list = studioPieces();
+    const lk = describe(list, selectedDate);
+    const typed = studio.name.trim();
+    return { ...lk, name: typed || (list.length ? lk.name : 'Untitled look') };
+  }
+
+  const firstEmptyFrame = () => {
+    for (let i = 0; i < studioCount(); i++) if (!slotPiece(i)) return i;
+    return -1;
+  };
+
+  /** Puts a piece on the board: in frame `index`, or wherever it fits with -1. */
+  function placeInStudio(id, index) {
+    const piece = byId(id);
+    if (!piece) return;
+    const n = studioCount();
+    const old = studio.slots.indexOf(id);
+    if (!layoutDef(studio.layout).cells.length) {
+      if (old !== -1 && old < n) return;
+      // One piece per category on a flat lay, except accessories, which lie side by side.
+      let target = -1;
+      if (piece.category !== 'accessory') {
+        for (let i = 0; i < n && target === -1; i++) {
+          if (slotPiece(i) && slotPiece(i).category === piece.category) target = i;
+        }
+      }
+      if (target === -1) target = firstEmptyFrame();
+      if (target === -1) {
+        toast('This board is full.');
+        return;
+      }
+      // A piece parked past the frames moves onto the board rather than standing twice.
+      if (old !== -1) studio.slots[old] = null;
+      studio.slots[target] = id;
+    } else {
+      let target = index;
+      if (target === -1) target = studio.selected >= 0 && studio.selected < n ? studio.selected : firstEmptyFrame();
+      if (target === -1) {
+        toast('Every frame is full. Remove a piece or choose a larger layout.');
+        return;
+      }
+      if (old !== -1 && old !== target) studio.slots[old] = slotPiece(target) ? studio.slots[target] : null;
+      studio.slots[target] = id;
+    }
+    studio.selected = -1;
+    renderStudio();
+  }
+
+  /** A frame dragged onto another: the two trade places, and the selection stays. */
+  function swapFrames(from, to) {
+    if (from === to || from < 0 || to < 0 || from >= studio.slots.length || to >= studio.slots.length) return;
+    [studio.slots[from], studio.slots[to]] = [studio.slots[to], studio.slots[from]];
+    renderStudio();
+  }
+
+  /** A remove button: the frame's slot, or on a flat lay the first slot holding the piece, is emptied. */
+  function removeFromStudio(id, index) {
+    const slot = index === undefined ? studio.slots.indexOf(id) : index;
+    if (slot >= 0 && slot < studio.slots.length) studio.slots[slot] = null;
+    renderStudio();
+  }
+
+  /** A new layout packs the pieces from the first frame; pieces past its frames wait off the board. */
+  function pickStudioLayout(id) {
+    const pieces = studio.slots.filter((slot) => slot && byId(slot));
+    studio.layout = id;
+    const m = studioCount();
+    studio.slots = Array.from({ length: Math.max(9, pieces.length) }, (_, i) => pieces[i] || null);
+    if (pieces.length > m) {
+      toast(`Showing ${m} of ${pieces.length} pieces. Choose a larger layout to see them all.`);
+    }
+    studio.selected = -1;
+    renderStudio();
+  }
+
+  /** "Fill the gaps": the engine's best look around the board's pieces, added where categories are missing. */
+  function studioFill() {
+    const n = studioCount();
+    const current = studioIds();
+    const [best] = suggestFor(selectedDate, { locked: current, count: 1 });
+    if (!best) {
+      toast('Add a top and a bottom, or a dress, to fill the board.');
+      return;
+    }
+    const categories = new Set(current.map((id) => byId(id).category));
+    let added = 0;
+    for (const piece of QuenEngine.sortSlots(best.items)) {
+      if (current.includes(piece.id) || categories.has(piece.category)) continue;
+      const frame = firstEmptyFrame();
+      if (frame === -1) break;
+      // The piece may wait past the frames after a layout change; it moves rather than doubles.
+      const parked = studio.slots.indexOf(piece.id);
+      if (parked !== -1) studio.slots[parked] = null;
+      studio.slots[frame] = piece.id;
+      added++;
+    }
+    toast(added
+      ? `Added ${added} ${added === 1 ? 'piece' : 'pieces'} for ${fmtShort(selectedDate)}’s weather.`
+      : 'Nothing to add. The board already works.');
+    renderStudio();
+  }
+
+  // Every redraw replaces the board and the tray, so the keyboard's place is found again afterwards.
+  const FOCUS_HOLDERS = ['#st-host .fl-grid', '#st-host .fl-area', '#tray', '#tray-filter', '#st-layouts'];
+
+  function studioFocus() {
+    const el = document.activeElement;
+    for (const selector of FOCUS_HOLDERS) {
+      const holder = document.querySelector(selector);
+      if (!holder || !holder.contains(el) || holder === el) continue;
+      const child = [...holder.children].find((kid) => kid.contains(el));
+      return { selector, index: [...holder.children].indexOf(child) };
+    }
+    return null;
+  }
+
+  function restoreFocus(place) {
+    if (!place) return;
+    const holder = document.querySelector(place.selector);
+    const child = holder && holder.children[place.index];
+    // A flat-lay box cannot take the focus itself; its remove button can.
+    const target = child && (child.tabIndex >= 0 ? child : child.querySelector('button'));
+    if (target) target.focus({ preventScroll: true });
+  }
+
   function renderStudio() {
+    const focus = studioFocus();
+    const lk = studioLook();
+    const empty = studioIds().length === 0;
+    layoutButtons($('st-layouts'), studio.layout, pickStudioLayout);
+    $('st-captions').checked = Boolean(state.settings.captions);
+    const name = $('st-name');
+    if (document.activeElement !== name) name.value = studio.name;
+    name.placeholder = empty ? 'Name this look' : lk.name;
+    $('st-host').replaceChildren(board(lk, {
+      layout: studio.layout,
+      slots: studio.slots,
+      interactive: true,
+      captions: state.settings.captions,
+      onDropItem: placeInStudio,
+      onSwap: swapFrames,
+      onRemove: removeFromStudio,
+    }));
+    for (const id of ['st-save', 'st-plan', 'st-export', 'st-clear']) $(id).disabled = empty;
+    $('st-fill').disabled = !QuenEngine.canStyle(items());
+    renderTray();
+    restoreFocus(focus);
+  }
+
+  // The tray's pictures cost far more to build than the board, and most redraws only move pieces
+  // on the board: the tray is built again only when what it lists changes, else its marks follow.
+  let trayShown = null;
+
+  const trayEntry = (piece) => [piece.id, piece.name, piece.category, piece.cutout, piece.art, piece.accent,
+    piece.colors[0] && piece.colors[0].hex, piece.photo, photos.has(piece.photo)].join('\u0001');
+
+  function renderTray() {
+    const pieces = items();
+    const present = QuenEngine.CATEGORIES.filter((cat) => pieces.some((piece) => piece.category === cat.id));
+    // A filter whose last piece left the wardrobe would show an empty tray with no chip to undo it.
+    if (trayFilter !== 'all' && !present.some((cat) => cat.id === trayFilter)) trayFilter = 'all';
+    const chip = (id, label) => h('button', {
+      type: 'button', text: label, 'aria-pressed': String(trayFilter === id),
+      onclick: () => { trayFilter = id; renderStudio(); },
+    });
+    $('tray-filter').replaceChildren(chip('all', 'All'), ...present.map((cat) => chip(cat.id, cat.plural)));
+    const query = $('tray-search').value.trim().toLowerCase();
+    const onBoard = new Set(studioIds());
+    const shown = pieces.filter((piece) => (trayFilter === 'all' || piece.category === trayFilter) &&
+      piece.name.toLowerCase().includes(query));
+    const key = `${pieces.length}\u0002${shown.map(trayEntry).join('\u0002')}`;
+    const tray = $('tray');
+    if (key === trayShown && tray.isConnected) {
+      for (const button of tray.children) {
+        if (button.dataset.id) button.classList.toggle('in-board', onBoard.has(button.dataset.id));
+      }
+      return;
+    }
+    trayShown = key;
+    tray.replaceChildren(...(shown.length ? shown.map((piece) => trayButton(piece, onBoard.has(piece.id)))
+      : [h('p', { text: pieces.length ? 'No pieces match.' : 'Add photos in your wardrobe first.' })]));
+  }
+
+  function trayButton(piece, inBoard) {
+    return h('button', {
+      type: 'button', class: inBoard ? 'in-board' : null, title: piece.name, 'aria-label': `Place ${piece.name}`,
+      draggable: 'true', dataset: { id: piece.id },
+      onclick: () => placeInStudio(piece.id, -1),
+      ondragstart: (event) => {
+        event.dataTransfer.setData('text/plain', `item:${piece.id}`);
+        event.dataTransfer.effectAllowed = 'copyMove';
+      },
+    }, h('img', { class: isCut(piece) ? 'cutimg' : 'photoimg', src: src(piece), alt: '', draggable: 'false' }));
+  }
+
+  function clearStudio() {
+    studio.slots = Array(9).fill(null);
+    studio.name = '';
+    studio.selected = -1;
+    renderStudio();
+  }
+
+  /** The slots within the frames, as a lookbook look or a plan keeps them. */
+  const studioCells = () => studio.slots.slice(0, studioCount());
+
+  async function planStudioLook() {
+    const date = await dateBox('Plan this look', selectedDate);
+    if (!date) return;
+    planLook(date, studioIds(), studio.name.trim(), studio.layout, studioCells());
   }
 
   function bindStudio() {
+    $('st-name').addEventListener('input', (event) => {
+      studio.name = event.target.value.slice(0, 80);
+      const title = document.querySelector('#st-host .fl-title');
+      if (title) title.textContent = studioLook().name;
+    });
+    $('st-captions').addEventListener('change', (event) => {
+      state.settings.captions = event.target.checked;
+      save();
+      renderStudio();
+    });
+    $('st-clear').addEventListener('click', clearStudio);
+    $('st-fill').addEventListener('click', studioFill);
+    $('st-save').addEventListener('click', () => {
+      if (studioIds().length) saveToLookbook(studioLook(), studio.layout, studioCells());
+    });
+    $('st-plan').addEventListener('click', () => { if (studioIds().length) planStudioLook(); });
+    $('st-export').addEventListener('click', () => {
+      if (studioIds().length) exportImage(studioLook(), studio.layout, studio.slots.slice(), selectedDate);
+    });
+    $('tray-search').addEventListener('input', renderStudio);
   }
 
   viewRenderers.studio = renderStudio;
 
   // ---- The week: seven days from a Monday ----
 
-  function bindWeek() {
+  /** The existing pieces a day's plan names. */
+  const plannedPieces = (date) => {
+    const plan = planFor(date);
+    return plan ? piecesOf(plan.itemIds) : [];
+  };
+
+  /** A day's plan as a look record: the engine's name unless the plan was given one. */
+  function planLookRecord(date, pieces) {
+    const lk = describe(pieces, date);
+    const plan = planFor(date);
+    return plan && plan.name ? { ...lk, name: plan.name } : lk;
   }
+
+  /** Plans a day with a fresh suggestion that weighs against the rest of its week; false when none. */
+  function planDay(date, reroll) {
+    seed = newSeed();
+    const [best] = suggestFor(date, { count: 1, locked: [] });
+    if (!best) return false;
+    const plan = planOf(date);
+    plan.itemIds = best.items.map((piece) => piece.id);
+    delete plan.name;
+    setBoardFields(plan, null, null);
+    plan.worn = false;
+    lookDate = null;
+    if (reroll) {
+      save();
+      renderWeek();
+    }
+    return true;
+  }
+
+  /** Empties a day's plan; its occasion and weather stay, and so does its pieces' wear history. */
+  function clearDay(date) {
+    const plan = planOf(date);
+    plan.itemIds = [];
+    delete plan.name;
+    setBoardFields(plan, null, null);
+    plan.worn = false;
+  }
+
+  const weekDays = () => Array.from({ length: 7 }, (_, i) => addDays(weekStart, i));
+
+  function planOpenDays() {
+    const today = todayStr();
+    let planned = 0;
+    for (const day of weekDays()) {
+      if (day < today || plannedPieces(day).length) continue;
+      if (planDay(day, false)) planned++;
+    }
+    save();
+    lookDate = null;
+    renderWeek();
+    toast(planned ? `Planned ${planned} ${planned === 1 ? 'day' : 'days'}, avoiding repeats.` : 'No open days left this week.');
+  }
+
+  async function clearWeek() {
+    const yes = await confirmBox('Clear this week?',
+      'Planned looks for today and later this week will be removed. Days marked as worn stay.', 'Clear', false);
+    if (!yes) return;
+    const today = todayStr();
+    for (const day of weekDays()) {
+      const plan = planFor(day);
+      if (day >= today && plan && !plan.worn) clearDay(day);
+    }
+    save();
+    lookDate = null;
+    renderWeek();
+  }
+
+  function showWeek(start) {
+    weekStart = start;
+    renderWeek();
+  }
+
+  function openDay(date) {
+    selectedDate = date;
+    lookDate = null;
+    go('style');
+  }
+
+  async function renameDay(date, shown) {
+    const answer = await promptBox('Name this outfit', 'Name', shown);
+    if (answer === null) return;
+    const plan = planOf(date);
+    if (answer) plan.name = answer;
+    else delete plan.name;
+    save();
+    lookDate = null;
+    renderWeek();
+  }
+
+  function dayWeather(date) {
+    const w = weatherFor(date);
+    const forecast = weatherSource(date) === 'forecast';
+    return h('div', { class: 'day-wx' },
+      iconEl(QuenEngine.analyseWeather(w).icon),
+      h('span', { text: `${fmtT(w.tmax)} / ${fmtT(w.tmin)}` }),
+      forecast ? h('span', { class: 'src forecast', title: 'Forecast', text: 'Forecast' })
+        : h('span', { class: 'src', title: 'Set by hand', text: 'By hand' }));
+  }
+
+  function occasionSelect(date) {
+    const current = occasionFor(date);
+    return h('select', {
+      'aria-label': `Occasion for ${fmtLong(date)}`,
+      onchange: (event) => {
+        planOf(date).occasion = event.target.value;
+        save();
+        lookDate = null;
+      },
+    }, QuenEngine.OCCASIONS.map((occasion) => h('option', {
+      value: occasion.id, text: occasion.label, selected: occasion.id === current,
+    })));
+  }
+
+  function dayCard(date, today, canStyle) {
+    const plan = planFor(date);
+    const pieces = plannedPieces(date);
+    const past = date < today;
+    const when = parse(date);
+    let body;
+    let nameButton = null;
+    if (pieces.length) {
+      const lk = planLookRecord(date, pieces);
+      body = h('button', {
+        type: 'button', class: 'day-open', 'aria-label': `Open ${fmtLong(date)}`, onclick: () => openDay(date),
+      },
+        board(lk, {
+          small: true,
+          layout: plan.layout || state.settings.layout,
+          slots: plan.cells ? padSlots(plan.cells) : undefined,
+          date,
+        }));
+      nameButton = h('button', {
+        type: 'button', class: 'day-name', title: 'Rename this outfit', text: lk.name,
+        onclick: () => renameDay(date, lk.name),
+      });
+    } else {
+      body = h('button', {
+        type: 'button', class: 'day-open', text: past ? 'Nothing planned' : 'Open day', onclick: () => openDay(date),
+      });
+    }
+    return h('div', { class: ['day', date === today && 'today', past && 'past'].filter(Boolean).join(' ') },
+      h('div', { class: 'day-head' }, WD[when.getDay()], h('span', { text: String(when.getDate()) })),
+      dayWeather(date),
+      occasionSelect(date),
+      body,
+      nameButton,
+      plan && plan.worn && h('span', { class: 'day-worn', text: 'Worn' }),
+      h('div', { class: 'day-actions' },
+        h('button', {
+          type: 'button', class: 'text-btn', text: 'Style', disabled: !canStyle, onclick: () => planDay(date, true),
+        }),
+        pieces.length > 0 && h('button', {
+          type: 'button', class: 'text-btn', text: 'Clear',
+          onclick: () => { clearDay(date); save(); lookDate = null; renderWeek(); },
+        })));
+  }
+
+  function renderWeek() {
+    const today = todayStr();
+    const canStyle = QuenEngine.canStyle(items());
+    $('week-eyebrow').textContent = `${fmtShort(weekStart)} – ${fmtShort(addDays(weekStart, 6))}`;
+    $('week').replaceChildren(...weekDays().map((day) => dayCard(day, today, canStyle)));
+    const preset = QuenEngine.PRESETS.find((p) => p.id === state.manual.preset);
+    const label = (preset ? preset.label : state.manual.preset).toLowerCase();
+    $('week-note').textContent = state.forecast
+      ? `Days without forecast use the weather you set by hand (${label}).`
+      : `Weather is set by hand (${label}). Get a forecast on the Today page to plan with real weather.`;
+    $('week-plan').disabled = !canStyle;
+  }
+
+  function bindWeek() {
+    $('week-prev').addEventListener('click', () => showWeek(addDays(weekStart, -7)));
+    $('week-next').addEventListener('click', () => showWeek(addDays(weekStart, 7)));
+    $('week-today').addEventListener('click', () => showWeek(monday(todayStr())));
+    $('week-plan').addEventListener('click', planOpenDays);
+    $('week-clear').addEventListener('click', clearWeek);
+  }
+
+  viewRenderers.week = renderWeek;
 
   // ---- Wardrobe and piece editor ----
 
@@ -1838,25 +2265,620 @@
 
   // ---- Lookbook ----
 
+  /** A saved look as a look record for the selected day, under its saved name. */
+  function savedLookRecord(saved) {
+    const base = describe(piecesOf(saved.itemIds), selectedDate);
+    return { ...base, name: saved.name || base.name, autoName: base.name };
+  }
+
+  function renderLooks() {
+    $('lookbook').replaceChildren(...state.looks.map(lookCard));
+    $('looks-empty').hidden = state.looks.length > 0;
+  }
+
+  function lookCard(saved) {
+    const lk = savedLookRecord(saved);
+    const name = lk.name;
+    const text = (label, onclick) => h('button', { type: 'button', class: 'text-btn', text: label, onclick });
+    return h('article', { class: 'look-card' },
+      h('button', { type: 'button', class: 'open', 'aria-label': `Wear ${name}`, onclick: () => wearLook(saved, lk) },
+        board(lk, {
+          small: true,
+          layout: saved.layout || state.settings.layout,
+          slots: saved.cells ? padSlots(saved.cells) : undefined,
+        })),
+      h('h3', { text: name, title: name }),
+      h('p', { class: 'lc-meta', text: cardMeta(saved) }),
+      h('div', { class: 'row' },
+        text('Arrange', () => openInStudio(piecesOf(saved.itemIds), saved.layout, saved.cells, saved.name)),
+        text('Plan', () => planSavedLook(saved, name)),
+        text('Rename', () => renameSavedLook(saved, name)),
+        text('Delete', () => deleteSavedLook(saved, name))));
+  }
+
+  /** The occasion and the day the look was saved, for instance "Office · Mon 3 Feb". */
+  function cardMeta(saved) {
+    const day = (saved.created || '').slice(0, 10);
+    const parts = [saved.occasion ? occLabel(saved.occasion) : '', /^\d{4}-\d{2}-\d{2}$/.test(day) ? fmtShort(day) : ''];
+    return parts.filter(Boolean).join(' · ');
+  }
+
+  /** Shows the saved look on the Today view for the selected day, without planning it. */
+  function wearLook(saved, lk) {
+    look = { ...lk, planned: false, named: true };
+    if (saved.layout) look.layout = saved.layout;
+    if (saved.cells) look.cells = saved.cells.slice();
+    alts = QuenEngine.canStyle(items()) ? suggestFor(selectedDate) : [];
+    lookDate = selectedDate;
+    go('style');
+  }
+
+  async function planSavedLook(saved, name) {
+    const day = await dateBox(`Plan “${name}”`, selectedDate);
+    if (day) planLook(day, saved.itemIds, saved.name, saved.layout, saved.cells);
+  }
+
+  async function renameSavedLook(saved, name) {
+    const answer = await promptBox('Rename look', 'Name', name);
+    if (!answer) return;
+    saved.name = answer;
+    save();
+    renderLooks();
+  }
+
+  async function deleteSavedLook(saved, name) {
+    if (!(await confirmBox(`Delete “${name}”?`, 'The pieces stay in your wardrobe.', 'Delete', true))) return;
+    state.looks = state.looks.filter((entry) => entry !== saved);
+    save();
+    renderAll();
+  }
+
   function bindLooks() {
   }
 
+  viewRenderers.looks = renderLooks;
+
   // ---- Settings and backups ----
 
-  // The settings and backups section puts exportBackup and importBackup here.
-  const backupActions = {};
+  function renderSettings() {
+    const { settings } = state;
+    for (const button of $('unit').querySelectorAll('button')) {
+      const on = button.dataset.unit === settings.unit;
+      button.setAttribute('aria-checked', String(on));
+      button.classList.toggle('active', on);
+    }
+    for (const radio of $('access').querySelectorAll('input')) radio.checked = radio.value === settings.weatherAccess;
+    $('place-line').textContent = placeLine();
+    $('forget-place').disabled = !settings.place && !state.forecast;
+    const desktop = QuenStore.kind === 'desktop';
+    $('desktop-panel').hidden = !desktop;
+    if (desktop) {
+      const menu = menuName();
+      $('desktop-line').textContent = `Vestrolande runs from wherever you keep it. Add it to your ${menu} to open it like any other app.`;
+      $('add-shortcut').textContent = `Add to the ${menu}`;
+    }
+    $('data-line').textContent = dataLine();
+  }
 
-  function runBackupAction(name) {
-    if (backupActions[name]) return backupActions[name]();
-    return undefined;
+  const menuName = () => (QuenStore.platform === 'windows' ? 'Start menu' : 'application menu');
+  const plural = (n, word) => `${n} ${word}${n === 1 ? '' : 's'}`;
+
+  function placeLine() {
+    const { place } = state.settings;
+    if (!place) return 'No place saved.';
+    const where = [place.name, place.region, place.country].filter(Boolean).join(', ');
+    const fetched = state.forecast ? new Date(state.forecast.fetched) : null;
+    const when = fetched && !Number.isNaN(fetched.getTime()) ? ` · forecast from ${fetched.toLocaleString()}` : '';
+    return `Saved place: ${where}${when}`;
+  }
+
+  /** "12 photographed pieces, 1 sample piece, 3 saved looks. Stored in …"; archived pieces count too. */
+  function dataLine() {
+    const samples = state.items.filter((piece) => piece.sample).length;
+    const own = state.items.length - samples;
+    return `${plural(own, 'photographed piece')}${samples > 0 ? `, ${plural(samples, 'sample piece')}` : ''}` +
+      `, ${plural(state.looks.length, 'saved look')}. Stored in ${QuenStore.location}.`;
+  }
+
+  const messageOf = (err) => (err && err.message) || String(err);
+  const cancelled = (err) => /cancel/i.test((err && err.message) || '');
+
+  function setUnit(value) {
+    state.settings.unit = value;
+    save();
+    lookDate = null;
+    renderAll();
+  }
+
+  function setAccess(value) {
+    state.settings.weatherAccess = value;
+    if (value !== 'always') QuenWeather.revoke();
+    save();
+    renderAll();
+  }
+
+  function forgetPlace() {
+    state.settings.place = null;
+    state.forecast = null;
+    save();
+    lookDate = null;
+    renderAll();
+    toast('Place and forecast forgotten.');
+  }
+
+  async function addShortcut() {
+    try {
+      const place = await QuenStore.shortcut();
+      toast(`Vestrolande is now in your ${place || menuName()}.`);
+    } catch (err) {
+      toast((err && err.message) || 'Could not add the shortcut.');
+    }
+  }
+
+  // ---- Settings and backups: the backup file ----
+
+  // Only a whole data URL of the three photo formats, with nothing but base64 after the comma.
+  const PHOTO_DATA_URL = /^data:image\/(png|jpeg|webp);base64,[A-Za-z0-9+/=]+$/;
+
+  // While a restore or a deletion of everything runs, another one would interleave its photo steps.
+  let replacing = false;
+
+  /** The photo and original ids the pieces name, in document order, each once. */
+  function photoIdsOf(doc) {
+    const ids = [];
+    for (const piece of doc.items) {
+      for (const id of [piece.photo, piece.original]) if (id && !ids.includes(id)) ids.push(id);
+    }
+    return ids;
+  }
+
+  /**
+   * Writes `doc` after every earlier write and, once it is written, makes it the document in use
+   * (restore, delete everything). Until then the wardrobe in use stays as it was, and no write of it
+   * may follow this one; a failed write rejects and leaves everything as it was.
+   */
+  async function replaceWith(doc) {
+    const wasBlocked = blocked;
+    blocked = true;
+    clearTimeout(saveTimer);
+    saveTimer = null;
+    const text = JSON.stringify(doc);
+    const written = saveChain.then(() => QuenStore.saveState(text));
+    saveChain = written.catch(() => {});
+    try {
+      await written;
+    } catch (err) {
+      blocked = wasBlocked;
+      // Changes made to the old wardrobe meanwhile were held back; they are written now.
+      if (!blocked) save();
+      throw err;
+    }
+    state = doc;
+    blocked = false;
+    banner(null);
+    photos.clear();
+    locks.clear();
+    lookDate = null;
+    studio.slots = Array(9).fill(null);
+    studio.selected = -1;
+  }
+
+  async function exportBackup() {
+    await flush();
+    const stateText = JSON.stringify(state);
+    const ids = photoIdsOf(state);
+    const entries = [];
+    try {
+      for (const id of ids) {
+        const data = photos.get(id) || await QuenStore.getPhoto(id);
+        if (data) entries.push(`${JSON.stringify(id)}:${JSON.stringify(data)}`);
+      }
+    } catch (err) {
+      toast(`Export failed: ${messageOf(err)}`);
+      return;
+    }
+    // Written by hand so that the members keep their order, photos included, whatever the ids look like.
+    const text = `{"app":"Vestrolande","version":1,"kind":"backup","exported":${JSON.stringify(new Date().toISOString())},` +
+      `"state":${stateText},"photos":{${entries.join(',')}}}`;
+    try {
+      await QuenStore.exportBackup(text);
+      toast('Backup exported.');
+    } catch (err) {
+      if (!cancelled(err)) toast(`Export failed: ${messageOf(err)}`);
+    }
+  }
+
+  /** A backup's text as a validated document and its photos; throws with the sentence to show. */
+  function readBackup(text) {
+    let parsed;
+    try {
+      parsed = JSON.parse(text);
+    } catch {
+      throw new Error('That is not a Vestrolande backup.');
+    }
+    const isBackup = parsed !== null && typeof parsed === 'object' && parsed.kind === 'backup';
+    const doc = QuenEngine.validate(isBackup ? parsed.state : parsed);
+    const incoming = isBackup && parsed.photos !== null && typeof parsed.photos === 'object' &&
+      !Array.isArray(parsed.photos) ? parsed.photos : {};
+    return { doc, incoming };
+  }
+
+  async function importBackup() {
+    if (replacing) {
+      toast('Wait until the restore or deletion under way has finished.');
+      return;
+    }
+    let text;
+    try {
+      text = await QuenStore.importBackup();
+    } catch (err) {
+      if (!cancelled(err)) toast((err && err.message) || 'Could not read that file.');
+      return;
+    }
+    if (!text) return;
+    let backup;
+    try {
+      backup = readBackup(text);
+    } catch (err) {
+      toast((err && err.message) || 'That is not a Vestrolande backup.');
+      return;
+    }
+    const { doc } = backup;
+    const yes = await confirmBox('Restore this backup?', `It contains ${doc.items.length} pieces and ${doc.looks.length} ` +
+      'looks, and will replace everything currently in Vestrolande. Export first if you might need the current version.',
+    'Replace');
+    if (!yes || replacing) return;
+    replacing = true;
+    try {
+      await restore(backup);
+    } catch (err) {
+      toast(`Restore failed: ${messageOf(err)}`);
+    } finally {
+      replacing = false;
+    }
+  }
+
+  /**
+   * The wardrobe in use stays whole until the restored document is written: its photos are stored
+   * first, then the document, and only then go the photos nothing names any more. A failure before
+   * the write leaves the old wardrobe as it was (photos stored for the restore are cleared by a
+   * later restore or deletion).
+   */
+  async function restore({ doc, incoming }) {
+    const stored = new Map();
+    for (const id of photoIdsOf(doc)) {
+      const data = Object.prototype.hasOwnProperty.call(incoming, id) ? incoming[id] : null;
+      if (typeof data !== 'string' || !PHOTO_DATA_URL.test(data)) continue;
+      await QuenStore.putPhoto(id, data);
+      stored.set(id, data);
+    }
+    await replaceWith(doc);
+    for (const piece of doc.items) if (stored.has(piece.photo)) photos.set(piece.photo, stored.get(piece.photo));
+    await loadPhotos();
+    renderAll();
+    await deleteUnusedPhotos();
+    toast('Backup restored.');
+  }
+
+  /** Deletes, one at a time, every stored photo the document in use does not name; true when all went. */
+  async function deleteUnusedPhotos() {
+    try {
+      const listed = await QuenStore.listPhotos();
+      const used = new Set(photoIdsOf(state));
+      for (const id of listed) if (!used.has(id)) await QuenStore.deletePhoto(id);
+      return true;
+    } catch {
+      // What stays is named by nothing; the next restore or deletion of everything clears it.
+      return false;
+    }
+  }
+
+  async function wipe() {
+    if (replacing) {
+      toast('Wait until the restore or deletion under way has finished.');
+      return;
+    }
+    const where = { native: 'Mac', desktop: 'computer' }[QuenStore.kind] || 'browser';
+    const yes = await confirmBox('Delete everything?', `All pieces, photos, looks, plans and settings will be removed ` +
+      `from this ${where}. Export a backup first if you might want them back.`, 'Delete everything', true);
+    if (!yes || replacing) return;
+    replacing = true;
+    try {
+      // The empty document is written before any photo goes, so a failure never leaves pieces without photos.
+      try {
+        await replaceWith(QuenEngine.emptyState());
+      } catch (err) {
+        toast(`Nothing was deleted: ${messageOf(err)}`);
+        return;
+      }
+      renderAll();
+      toast(await deleteUnusedPhotos() ? 'Everything was deleted.'
+        : 'Everything was deleted, but some photo files could not be removed. Delete everything again to remove them.');
+    } finally {
+      replacing = false;
+    }
   }
 
   function bindSettings() {
+    for (const button of $('unit').querySelectorAll('button')) {
+      button.addEventListener('click', () => setUnit(button.dataset.unit));
+    }
+    for (const radio of $('access').querySelectorAll('input')) {
+      radio.addEventListener('change', () => setAccess(radio.value));
+    }
+    $('forget-place').addEventListener('click', forgetPlace);
+    $('add-shortcut').addEventListener('click', addShortcut);
+    for (const id of ['export', 'export2']) $(id).addEventListener('click', exportBackup);
+    for (const id of ['import', 'import2']) $(id).addEventListener('click', importBackup);
+    $('wipe').addEventListener('click', wipe);
   }
+
+  viewRenderers.settings = renderSettings;
 
   // ---- Look image export ----
 
-  function exportImage() {
+  const CARD_W = 1200;
+  const CARD_H = 1500;
+  const CARD_FONTS = '"Quen Couture", Montserrat, Arial, sans-serif';
+  const FLAT_AREA = { x: 0.06 * CARD_W, y: 0.11 * CARD_H, w: 0.88 * CARD_W, h: 0.72 * CARD_H };
+  const GRID_AREA = { x: 0.065 * CARD_W, y: 0.105 * CARD_H, w: 0.87 * CARD_W, h: 0.725 * CARD_H };
+  const GRID_GAP = 0.014 * CARD_W;
+  const GRID_UNIT = { w: (GRID_AREA.w - 5 * GRID_GAP) / 6, h: (GRID_AREA.h - 5 * GRID_GAP) / 6 };
+  const FALLBACK_SIZE = 300;
+
+  const roundHalfUp = (x) => Math.floor(x + 0.5);
+  const cardFont = (weight, px) => `${weight} ${px}px ${CARD_FONTS}`;
+
+  /** A decoded picture; rejects when it does not load. */
+  function loadImg(url) {
+    return new Promise((resolve, reject) => {
+      const img = new Image();
+      img.onload = () => resolve(img);
+      img.onerror = () => reject(new Error('The picture could not be loaded.'));
+      img.src = url;
+    });
+  }
+
+  /** Letter-spaced text: each character drawn on its own, `spacing` pixels between neighbours. */
+  function tracked(ctx, text, x, y, spacing, align) {
+    const chars = Array.from(text);
+    const advances = chars.map((ch) => ctx.measureText(ch).width);
+    const width = advances.reduce((sum, a) => sum + a, 0) + spacing * Math.max(0, chars.length - 1);
+    let pen = align === 'right' ? x - width : align === 'center' ? x - width / 2 : x;
+    ctx.textAlign = 'left';
+    chars.forEach((ch, i) => {
+      ctx.fillText(ch, pen, y);
+      pen += advances[i] + spacing;
+    });
+  }
+
+  /** The size of a picture fitted into a box, times `scale`; it may grow. */
+  function contain(iw, ih, bw, bh, scale = 1) {
+    const k = Math.min(bw / iw, bh / ih) * scale;
+    return { w: iw * k, h: ih * k };
+  }
+
+  const naturalSize = (img) => (img.naturalWidth && img.naturalHeight
+    ? { w: img.naturalWidth, h: img.naturalHeight } : { w: FALLBACK_SIZE, h: FALLBACK_SIZE });
+
+  function shadow(ctx, on) {
+    ctx.shadowColor = on ? 'rgba(40,30,20,.26)' : 'rgba(0,0,0,0)';
+    ctx.shadowBlur = on ? 30 : 0;
+    ctx.shadowOffsetX = 0;
+    ctx.shadowOffsetY = on ? 16 : 0;
+  }
+
+  // A piece picture that does not load stops the export; the message names the piece.
+  class PictureError extends Error {}
+
+  async function pieceImg(piece) {
+    try {
+      return await loadImg(src(piece));
+    } catch {
+      throw new PictureError(`The image was not exported: the picture of “${piece.name}” could not be loaded. ` +
+        'Replace its photo in the wardrobe and try again.');
+    }
+  }
+
+  async function loadCardFonts() {
+    try {
+      await Promise.all(['300 50px', '500 20px', '200 40px'].map((spec) => document.fonts.load(`${spec} "Quen Couture"`)));
+      await document.fonts.ready;
+    } catch {
+      // The card is drawn in the fallback fonts.
+    }
+  }
+
+  function drawPaper(ctx) {
+    ctx.fillStyle = '#efe8dc';
+    ctx.fillRect(0, 0, CARD_W, CARD_H);
+    const glow = ctx.createRadialGradient(0.3 * CARD_W, 0.2 * CARD_H, 10, 0.3 * CARD_W, 0.2 * CARD_H, 0.8 * CARD_W);
+    glow.addColorStop(0, 'rgba(255,255,255,.5)');
+    glow.addColorStop(1, 'rgba(255,255,255,0)');
+    ctx.fillStyle = glow;
+    ctx.fillRect(0, 0, CARD_W, CARD_H);
+    const inset = 0.026 * CARD_W;
+    ctx.strokeStyle = 'rgba(20,20,20,.75)';
+    ctx.lineWidth = 2;
+    ctx.strokeRect(inset, inset, CARD_W - 2 * inset, CARD_H - 2 * inset);
+    ctx.strokeStyle = 'rgba(20,20,20,.18)';
+    ctx.lineWidth = 1.5;
+    ctx.strokeRect(inset + 9, inset + 9, CARD_W - 2 * inset - 18, CARD_H - 2 * inset - 18);
+  }
+
+  function drawHead(ctx, date) {
+    ctx.fillStyle = '#3a362f';
+    ctx.font = cardFont(500, 21);
+    ctx.textBaseline = 'alphabetic';
+    tracked(ctx, `Look N° ${lookNumber(date)}`.toUpperCase(), 0.07 * CARD_W, 0.068 * CARD_H, 7, 'left');
+    tracked(ctx, fmtShort(date).toUpperCase(), 0.93 * CARD_W, 0.068 * CARD_H, 7, 'right');
+  }
+
+  async function drawFlatLay(ctx, list) {
+    const spots = flatPositions(list).sort((a, b) => a.z - b.z);
+    for (const spot of spots) {
+      const img = await pieceImg(spot.piece);
+      const size = naturalSize(img);
+      const box = contain(size.w, size.h, (spot.w / 100) * FLAT_AREA.w, (spot.h / 100) * FLAT_AREA.h);
+      ctx.save();
+      ctx.translate(FLAT_AREA.x + ((spot.x + spot.w / 2) / 100) * FLAT_AREA.w,
+        FLAT_AREA.y + ((spot.y + spot.h / 2) / 100) * FLAT_AREA.h);
+      ctx.rotate((spot.turn * Math.PI) / 180);
+      shadow(ctx, true);
+      if (isCut(spot.piece)) {
+        ctx.drawImage(img, -box.w / 2, -box.h / 2, box.w, box.h);
+      } else {
+        ctx.fillStyle = '#fbf9f4';
+        ctx.fillRect(-box.w / 2 - 12, -box.h / 2 - 12, box.w + 24, box.h + 24);
+        shadow(ctx, false);
+        ctx.drawImage(img, -box.w / 2, -box.h / 2, box.w, box.h);
+      }
+      ctx.restore();
+      shadow(ctx, false);
+    }
+  }
+
+  function cellRect([col, row, colSpan, rowSpan]) {
+    return {
+      x: GRID_AREA.x + col * (GRID_UNIT.w + GRID_GAP),
+      y: GRID_AREA.y + row * (GRID_UNIT.h + GRID_GAP),
+      w: colSpan * GRID_UNIT.w + (colSpan - 1) * GRID_GAP,
+      h: rowSpan * GRID_UNIT.h + (rowSpan - 1) * GRID_GAP,
+    };
+  }
+
+  async function drawGrid(ctx, lk, layout, slots, weather) {
+    const fillers = ['palette', 'weather', 'title'];
+    for (const [k, cell] of layout.cells.entries()) {
+      const r = cellRect(cell);
+      const piece = slots[k] ? byId(slots[k]) : null;
+      ctx.save();
+      ctx.beginPath();
+      ctx.rect(r.x, r.y, r.w, r.h);
+      ctx.clip();
+      if (piece) await drawPieceCell(ctx, piece, r);
+      else await drawFiller(ctx, fillers.shift() || 'blank', lk, r, weather);
+      ctx.restore();
+      shadow(ctx, false);
+    }
+  }
+
+  async function drawPieceCell(ctx, piece, r) {
+    ctx.fillStyle = 'rgba(250,247,241,.72)';
+    ctx.fillRect(r.x, r.y, r.w, r.h);
+    const img = await pieceImg(piece);
+    const size = naturalSize(img);
+    const cut = isCut(piece);
+    if (cut) {
+      const box = contain(size.w, size.h, r.w, r.h, 0.8);
+      shadow(ctx, true);
+      ctx.drawImage(img, r.x + (r.w - box.w) / 2, r.y + (r.h - box.h) / 2, box.w, box.h);
+      shadow(ctx, false);
+    } else {
+      const k = Math.max(r.w / size.w, r.h / size.h);
+      ctx.drawImage(img, r.x + (r.w - size.w * k) / 2, r.y + (r.h - size.h * k) / 2, size.w * k, size.h * k);
+    }
+    if (state.settings.captions) {
+      ctx.fillStyle = cut ? '#4a453d' : '#fff';
+      ctx.font = cardFont(500, 15);
+      tracked(ctx, Array.from(piece.name.toUpperCase()).slice(0, 28).join(''), r.x + r.w / 2, r.y + r.h - 14, 4, 'center');
+    }
+  }
+
+  async function drawFiller(ctx, kind, lk, r, weather) {
+    const m = Math.min(r.w, r.h);
+    const palette = (lk.palette || []).slice(0, 5);
+    if (kind === 'palette' && palette.length) {
+      const pw = r.w / palette.length;
+      palette.forEach((family, i) => {
+        ctx.fillStyle = familyHex(family);
+        ctx.fillRect(r.x + i * pw, r.y, pw + 1, r.h);
+      });
+    } else if (kind === 'weather' && weather) {
+      ctx.fillStyle = '#151515';
+      ctx.fillRect(r.x, r.y, r.w, r.h);
+      const wx = QuenEngine.analyseWeather(weather);
+      const markup = icon(wx.icon, '#f0eadf').replace('<svg ', '<svg xmlns="http://www.w3.org/2000/svg" width="96" height="96" ');
+      const img = await loadImg(`data:image/svg+xml;charset=utf-8,${encodeURIComponent(markup)}`);
+      const side = 0.32 * m;
+      ctx.drawImage(img, r.x + (r.w - side) / 2, r.y + 0.2 * r.h, side, side);
+      ctx.fillStyle = '#f0eadf';
+      ctx.font = cardFont(200, roundHalfUp(0.2 * m));
+      ctx.textAlign = 'center';
+      ctx.fillText(fmtT(weather.tmax), r.x + r.w / 2, r.y + 0.2 * r.h + side + 0.22 * m);
+      ctx.fillStyle = '#b3aa9b';
+      ctx.font = cardFont(500, 14);
+      tracked(ctx, wx.label.toUpperCase(), r.x + r.w / 2, r.y + 0.86 * r.h, 4, 'center');
+    } else if (kind === 'title') {
+      ctx.fillStyle = '#e3dacb';
+      ctx.fillRect(r.x, r.y, r.w, r.h);
+      ctx.fillStyle = '#151515';
+      ctx.font = cardFont(300, roundHalfUp(0.075 * m));
+      tracked(ctx, (lk.name || '').toUpperCase(), r.x + r.w / 2, r.y + 0.58 * r.h, roundHalfUp(0.012 * m), 'center');
+      ctx.fillStyle = '#6f685e';
+      ctx.font = cardFont(500, 14);
+      tracked(ctx, 'VESTROLANDE', r.x + r.w / 2, r.y + 0.36 * r.h, 5, 'center');
+    } else {
+      ctx.fillStyle = 'rgba(250,247,241,.45)';
+      ctx.fillRect(r.x, r.y, r.w, r.h);
+    }
+  }
+
+  function drawFoot(ctx, lk) {
+    if (lk.name) {
+      ctx.fillStyle = '#151515';
+      ctx.font = cardFont(300, 50);
+      tracked(ctx, lk.name.toUpperCase(), 0.07 * CARD_W, 0.9 * CARD_H, 8, 'left');
+    }
+    if (lk.subtitle) {
+      ctx.fillStyle = '#5b554b';
+      ctx.font = cardFont(500, 20);
+      tracked(ctx, lk.subtitle.toUpperCase(), 0.07 * CARD_W, 0.935 * CARD_H, 6, 'left');
+    }
+    const dots = (lk.palette || []).slice(0, 5);
+    dots.forEach((family, i) => {
+      ctx.beginPath();
+      ctx.arc(0.93 * CARD_W - 18 - (dots.length - 1 - i) * 46, 0.925 * CARD_H, 17, 0, 2 * Math.PI);
+      ctx.fillStyle = familyHex(family);
+      ctx.fill();
+      ctx.strokeStyle = 'rgba(0,0,0,.25)';
+      ctx.lineWidth = 1.5;
+      ctx.stroke();
+    });
+  }
+
+  /** "Black & ecru" gives black-ecru; a name of no ASCII letter or digit gives nothing. */
+  function imageSlug(name) {
+    return (name || 'look').replace(/[^A-Za-z0-9]+/g, '-').replace(/^-+|-+$/g, '').toLowerCase();
+  }
+
+  /** Draws the look as a 1200 × 1500 card, as its board shows it, and hands the PNG to the store. */
+  async function exportImage(lk, layout, slots, date) {
+    let data;
+    try {
+      await loadCardFonts();
+      const canvas = document.createElement('canvas');
+      canvas.width = CARD_W;
+      canvas.height = CARD_H;
+      const ctx = canvas.getContext('2d');
+      const list = lk.items || [];
+      drawPaper(ctx);
+      drawHead(ctx, date);
+      const drawn = layoutDef(effectiveLayout(layout, list.length));
+      if (!drawn.cells.length) await drawFlatLay(ctx, list);
+      else await drawGrid(ctx, lk, drawn, slots || autoSlots(list, drawn.id), weatherFor(date));
+      drawFoot(ctx, lk);
+      data = canvas.toDataURL('image/png');
+    } catch (err) {
+      toast(err instanceof PictureError ? err.message : `Export failed: ${messageOf(err)}`);
+      return;
+    }
+    try {
+      await QuenStore.saveImage(data, `Vestrolande-${date}-${imageSlug(lk.name)}.png`);
+      toast('Image exported.');
+    } catch (err) {
+      if (!cancelled(err)) toast(`Export failed: ${messageOf(err)}`);
+    }
   }
 
   // ---- Wiring ----
@@ -1882,7 +2904,7 @@
   function onKeyDown(event) {
     if (!(event.ctrlKey || event.metaKey) || event.key.toLowerCase() !== 'e' || dialogOpen()) return;
     event.preventDefault();
-    runBackupAction('exportBackup');
+    exportBackup();
   }
 
   /** A change still waiting for its debounce is written now, and the browser asks before leaving. */
@@ -1914,10 +2936,10 @@
       if (!dialogOpen()) $('file-input').click();
     },
     exportBackup() {
-      return runBackupAction('exportBackup');
+      return exportBackup();
     },
     importBackup() {
-      if (!dialogOpen()) return runBackupAction('importBackup');
+      if (!dialogOpen()) return importBackup();
       return undefined;
     },
   });

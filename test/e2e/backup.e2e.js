@@ -1,0 +1,203 @@
+// Backups, both ways (from the app's files and under the host): the file an export writes, a
+// restore's checks, photo rule and order of steps, the store failing at each step, delete
+// everything, and a whole wardrobe that comes back exactly after export, delete and restore.
+const fs = require('node:fs');
+const path = require('node:path');
+const { test, expect } = require('./support/fixtures');
+const {
+  realPhoto, TINY_PNG, piece, wardrobe, start, seedWardrobe, storedPhotos, storedDocument, seed, stored,
+  pickFile, download, toastText, answerConfirm, failingStore,
+} = require('./support/backups');
+
+const UNREADABLE = 'Your saved wardrobe could not be read. Nothing will be overwritten until you restore a backup (Restore, bottom left).';
+const JPEG = realPhoto('shirt', 0);
+const backupOf = (state, photos) => JSON.stringify({ app: 'Vestrolande', version: 1, kind: 'backup', exported: '2025-03-03T09:00:00.000Z', state, photos });
+
+/** Restores `text` through the sidebar's Restore and answers the confirmation; gives its texts. */
+async function restoreByClicking(page, text, yes = true) {
+  await pickFile(page, page.locator('#import'), text);
+  return answerConfirm(page, yes);
+}
+
+const inUse = (page) => page.evaluate(() => JSON.stringify(__shell.state));
+
+for (const opening of ['files', 'served']) {
+  test.describe(`backups ${opening === 'files' ? 'from the app\'s files' : 'under the host'}`, () => {
+    test.use({ opening });
+
+    test('a restore stores the photos the rule accepts, deletes every other photo, lifts the blocked state and writes at once', async ({ page, openApp }) => {
+      const host = await start(page, openApp);
+      // An unreadable stored document, and photos of a wardrobe the restore replaces.
+      await seedWardrobe(page, host, '{"app":"Vestrolande","items":', { pold: TINY_PNG, oold: JPEG });
+      expect(await page.locator('#banner').textContent()).toBe(UNREADABLE);
+      await page.evaluate(() => { __shell.locks.add('a'); __shell.studio.slots[0] = 'a'; });
+
+      const state = wardrobe({
+        items: [
+          piece('a', { photo: 'pa', original: 'oa', cutout: true }),
+          piece('b', { category: 'bottom', photo: 'pb', original: 'ob', archived: true }),
+          piece('c', { category: 'shoes', photo: 'pc', original: 'oc' }),
+        ],
+        looks: [{ id: 'l1', name: 'One', itemIds: ['a', 'c'] }, { id: 'l2', name: 'Two', itemIds: ['b'] }],
+      });
+      const photos = {
+        pa: TINY_PNG, oa: JPEG, pb: TINY_PNG.replace('png', 'webp'), ob: JPEG,
+        pc: 'data:image/gif;base64,R0lGODlhAQABAAAAACw=', oc: `${JPEG.slice(0, 200)}\n${JPEG.slice(200)}`,
+        pz: TINY_PNG, // named by no piece
+      };
+      const asked = await restoreByClicking(page, backupOf(state, photos));
+      expect(asked).toEqual({
+        title: 'Restore this backup?',
+        text: 'It contains 3 pieces and 2 looks, and will replace everything currently in Vestrolande. Export first if you might need the current version.',
+        yes: 'Replace',
+        danger: false,
+      });
+      await toastText(page, 'Backup restored.');
+      expect(await storedPhotos(page)).toEqual({ oa: JPEG, ob: JPEG, pa: TINY_PNG, pb: photos.pb });
+      const after = await page.evaluate(() => ({
+        blocked: __shell.blocked, banner: document.getElementById('banner').hidden, locks: __shell.locks.size,
+        slots: __shell.studio.slots, cached: [...__shell.photos.keys()].sort(), items: __shell.state.items.length,
+      }));
+      expect(after).toEqual({ blocked: false, banner: true, locks: 0, slots: Array(9).fill(null), cached: ['pa', 'pb'], items: 3 });
+      // Written at once, not after the debounce.
+      expect(await stored(page, host)).toBe(await inUse(page));
+      expect(await page.locator('#nav-looks').textContent()).toBe('2');
+    });
+
+    test('a plain wardrobe document restores without photos; what it names stays, every other photo goes', async ({ page, openApp }) => {
+      const host = await start(page, openApp);
+      await seedWardrobe(page, host, wardrobe({ items: [piece('x', { photo: 'px', original: 'ox' })] }), { px: TINY_PNG, ox: JPEG, stray: TINY_PNG });
+      const plain = wardrobe({ items: [piece('x', { photo: 'px' }), piece('y')], settings: { unit: 'F' } });
+      await restoreByClicking(page, JSON.stringify(plain));
+      await toastText(page, 'Backup restored.');
+      expect(Object.keys(await storedPhotos(page))).toEqual(['px']);
+      expect((await storedDocument(page, host)).settings.unit).toBe('F');
+      expect(await page.evaluate(() => __shell.photos.get('px'))).toBe(TINY_PNG);
+    });
+
+    test('refused files, a cancelled confirmation and a store failing at each step leave the wardrobe in use and its photos whole', async ({ page, openApp }) => {
+      const fail = await failingStore(page, opening);
+      const host = await start(page, openApp);
+      const current = wardrobe({ items: [piece('k', { photo: 'pk', original: 'ok' })], looks: [{ id: 'l1', name: 'Kept', itemIds: ['k'] }] });
+      await seedWardrobe(page, host, current, { pk: TINY_PNG, ok: JPEG });
+      const before = { doc: await stored(page, host), state: await inUse(page), photos: await storedPhotos(page) };
+      const incoming = wardrobe({ items: [piece('n', { name: 'Restored coat', photo: 'pn', original: 'on' })] });
+      const good = backupOf(incoming, { pn: TINY_PNG, on: JPEG });
+
+      const cases = [
+        ['truncated JSON', good.slice(0, 120), 'That is not a Vestrolande backup.'],
+        ['a backup of another app', backupOf({ ...incoming, app: 'Wardrobe' }, {}), 'This is not a Vestrolande wardrobe file.'],
+        ['a backup of version 2', backupOf({ ...incoming, version: 2 }, {}), 'This is not a Vestrolande wardrobe file.'],
+        ['a backup without its document', JSON.stringify({ app: 'Vestrolande', version: 1, kind: 'backup' }), 'This is not a Vestrolande wardrobe file.'],
+        ['the JSON value null', 'null', 'This is not a Vestrolande wardrobe file.'],
+        ['the store refusing a photo', good, 'Restore failed: The disk is full.', { photo: 'on' }],
+        ['the write of the document failing', good, /^Restore failed: ./, { save: 'Restored coat' }],
+      ];
+      for (const [what, text, message, refuse] of cases) {
+        await test.step(what, async () => {
+          await fail(refuse || {});
+          await pickFile(page, page.locator('#import'), text);
+          if (refuse) await answerConfirm(page, true);
+          await toastText(page, message);
+          expect(await inUse(page)).toBe(before.state);
+          expect(await stored(page, host)).toBe(before.doc);
+          expect(await storedPhotos(page)).toMatchObject(before.photos);
+        });
+      }
+      await fail({});
+      await test.step('a cancelled confirmation', async () => {
+        await page.evaluate(() => { document.getElementById('toast').textContent = ''; });
+        await restoreByClicking(page, good, false);
+        expect(await page.locator('#toast').textContent()).toBe('');
+        expect(await inUse(page)).toBe(before.state);
+      });
+      // A restore after the failed ones clears the photos they left behind.
+      await restoreByClicking(page, good);
+      await toastText(page, 'Backup restored.');
+      expect(Object.keys(await storedPhotos(page))).toEqual(['on', 'pn']);
+    });
+
+    test('delete everything writes the empty document first, then deletes every photo, and keeps the view', async ({ page, openApp }) => {
+      const fail = await failingStore(page, opening);
+      const host = await start(page, openApp);
+      await seedWardrobe(page, host, wardrobe({ items: [piece('k', { photo: 'pk', original: 'ok' })], settings: { unit: 'F' } }), { pk: TINY_PNG, ok: JPEG });
+      await page.locator('.nav button[data-view="settings"]').click();
+      const word = opening === 'served' ? 'computer' : 'browser';
+
+      await page.locator('#wipe').click();
+      expect(await answerConfirm(page, false)).toEqual({
+        title: 'Delete everything?',
+        text: `All pieces, photos, looks, plans and settings will be removed from this ${word}. Export a backup first if you might want them back.`,
+        yes: 'Delete everything',
+        danger: true,
+      });
+      await fail({ save: '"items":[]' });
+      await page.locator('#wipe').click();
+      await answerConfirm(page, true);
+      await toastText(page, /^Nothing was deleted: ./);
+      expect(Object.keys(await storedPhotos(page))).toEqual(['ok', 'pk']);
+      expect((await storedDocument(page, host)).items).toHaveLength(1);
+
+      await fail({});
+      await page.locator('#wipe').click();
+      await answerConfirm(page, true);
+      await toastText(page, 'Everything was deleted.');
+      expect(await storedPhotos(page)).toEqual({});
+      expect(await storedDocument(page, host)).toEqual(await page.evaluate(() => QuenEngine.emptyState()));
+      expect(await page.evaluate(() => __shell.view)).toBe('settings');
+      await expect(page.locator('#data-line')).toHaveText(/^0 photographed pieces, 0 saved looks\./);
+    });
+
+    test('export, delete everything and restore give back the same document and the same photos, byte for byte', async ({ page, openApp }) => {
+      const host = await start(page, openApp);
+      const today = await page.evaluate(() => __shell.todayStr());
+      // The sample wardrobe by clicking, then two photographed pieces and settings beside it.
+      await page.locator('#look-host').getByRole('button', { name: 'Sample wardrobe' }).click();
+      await page.evaluate(() => __shell.flush());
+      const samples = await storedDocument(page, host);
+      const photos = { pshirt: TINY_PNG, oshirt: realPhoto('shirt', 1), pdress: realPhoto('dress', 0), odress: realPhoto('dress', 0) };
+      await seedWardrobe(page, host, {
+        ...samples,
+        items: [
+          piece('shirt', { name: 'Linen shirt', photo: 'pshirt', original: 'oshirt', cutout: true, wornDates: ['2025-03-01', today] }),
+          piece('dress', { name: 'Navy dress', category: 'dress', photo: 'pdress', original: 'odress', archived: true }),
+          ...samples.items,
+        ],
+        settings: { unit: 'F', weatherAccess: 'off', occasion: 'office', layout: 'grid6', captions: true },
+        manual: { preset: 'cold', rain: true },
+      }, photos);
+      // A look kept in the lookbook and a planned, worn day, by clicking.
+      await page.locator('#save-look').click();
+      await page.locator('#prompt-input').fill('Black & ecru');
+      await page.locator('#prompt-dialog').getByRole('button', { name: 'Save' }).click();
+      await page.locator('#worn').click();
+      await page.evaluate(() => __shell.flush());
+      const first = await storedDocument(page, host);
+      expect(first.items.length).toBeGreaterThan(20);
+      expect(Object.keys(first.plans)).toEqual([today]);
+      const filesBefore = host && Object.fromEntries(fs.readdirSync(path.join(host.dataDir, 'photos')).map((f) => [f, fs.readFileSync(path.join(host.dataDir, 'photos', f))]));
+
+      const backup = await download(page, page.locator('#export'));
+      expect(backup.name).toBe(`Vestrolande-backup-${today}.json`);
+      await toastText(page, 'Backup exported.');
+
+      await page.locator('.nav button[data-view="settings"]').click();
+      await page.locator('#wipe').click();
+      await answerConfirm(page, true);
+      await toastText(page, 'Everything was deleted.');
+      expect(await storedPhotos(page)).toEqual({});
+
+      await pickFile(page, page.locator('#import2'), backup.text);
+      await answerConfirm(page, true);
+      await toastText(page, 'Backup restored.');
+      expect(await storedDocument(page, host)).toEqual(first);
+      expect(await storedPhotos(page)).toEqual(photos);
+      if (host) {
+        for (const [file, bytes] of Object.entries(filesBefore)) {
+          expect(fs.readFileSync(path.join(host.dataDir, 'photos', file)).equals(bytes)).toBe(true);
+        }
+        expect(fs.readdirSync(path.join(host.dataDir, 'photos')).sort()).toEqual(Object.keys(filesBefore).sort());
+      }
+    });
+  });
+}
