@@ -5,7 +5,8 @@
 //      written to build/bench/wardrobe-contact-sheet.png;
 //   2. the wardrobe grid with 1,000 pieces (300 with photos): the first drawing, then one
 //      keystroke of search, one filter chip and one sort, each redrawn (targets 100 ms, 30 ms);
-//   3. the editor: a 12-megapixel JPEG from the pick to the lifted preview (target 600 ms).
+//   3. the editor: a 12-megapixel JPEG from the pick to the lifted preview (target 600 ms), and a
+//      12,000 × 9,000 picture.
 // Prints figures; never passes or fails on time.
 //   node bench/wardrobe.bench.js [lift|editor|grid ...]   (all three when none is named)
 const fs = require('node:fs');
@@ -13,6 +14,7 @@ const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { launchChromium } = require('./support/chromium');
 const { exposeShell } = require('../test/e2e/shell-internals');
+const { plainPng } = require('../test/e2e/support/wardrobe');
 
 const root = path.resolve(__dirname, '..');
 const photosDir = path.resolve(root, '..', 'shared', 'photos');
@@ -181,13 +183,9 @@ async function gridSpeed(page) {
 }
 
 // A 4000 × 3000 garment photo picked through the file chooser, timed to the lifted preview.
-async function editorSpeed(page) {
-  const jpeg = await page.evaluate(() => {
-    const photo = SyntheticPhotos.garmentOnFloor({ width: 4000, height: 3000, seed: 9 });
-    return photo.dataUrl.split(',')[1];
-  });
+async function editorSpeed(page, file, count) {
   const runs = [];
-  for (let i = 0; i < 5; i++) {
+  for (let i = 0; i < count; i++) {
     await page.evaluate(() => {
       window.__pick = {};
       document.getElementById('file-input').addEventListener('change', () => { window.__pick.t0 = performance.now(); }, { capture: true, once: true });
@@ -198,13 +196,13 @@ async function editorSpeed(page) {
       }).observe(preview, { attributes: true, attributeFilter: ['src'] });
     });
     const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.evaluate(() => window.quenActions.addPieces())]);
-    await chooser.setFiles({ name: 'twelve-megapixels.jpg', mimeType: 'image/jpeg', buffer: Buffer.from(jpeg, 'base64') });
-    await page.waitForFunction(() => window.__pick.t1 !== undefined);
+    await chooser.setFiles(file);
+    await page.waitForFunction(() => window.__pick.t1 !== undefined, null, { timeout: 120_000 });
     runs.push(await page.evaluate(() => window.__pick.t1 - window.__pick.t0));
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => !document.getElementById('piece-dialog').open);
   }
-  return { bytes: Buffer.from(jpeg, 'base64').length, runs };
+  return runs;
 }
 
 async function main() {
@@ -233,9 +231,13 @@ async function main() {
     }
 
     if (wanted('editor')) {
-      const editor = await editorSpeed(page);
-      console.log(`Editor, 12-megapixel JPEG (${(editor.bytes / 1e6).toFixed(1)} MB) from the pick to the lifted preview: ` +
-        `median ${Math.round(median(editor.runs))} ms (runs ${editor.runs.map(Math.round).join(', ')}; target 600 ms)`);
+      const jpeg = Buffer.from(await page.evaluate(() =>
+        SyntheticPhotos.garmentOnFloor({ width: 4000, height: 3000, seed: 9 }).dataUrl.split(',')[1]), 'base64');
+      const runs = await editorSpeed(page, { name: 'twelve-megapixels.jpg', mimeType: 'image/jpeg', buffer: jpeg }, 5);
+      console.log(`Editor, 12-megapixel JPEG (${(jpeg.length / 1e6).toFixed(1)} MB) from the pick to the lifted preview: ` +
+        `median ${Math.round(median(runs))} ms (runs ${runs.map(Math.round).join(', ')}; target 600 ms)`);
+      const huge = await editorSpeed(page, { name: 'huge.png', mimeType: 'image/png', buffer: plainPng(12000, 9000) }, 2);
+      console.log(`Editor, 12,000 × 9,000 PNG from the pick to the preview: runs ${huge.map(Math.round).join(', ')} ms`);
     }
     if (wanted('grid')) {
       const grid = await gridSpeed(page);

@@ -390,6 +390,7 @@ test.describe('wardrobe from the app\'s files', () => {
       'drawing.svg: This is a drawing (SVG), not a photo. Choose a JPEG, PNG or WebP photo.',
     ]);
     expect(await storedPhotoIds(page, null)).toEqual([]);
+
     await page.keyboard.press('Escape');
     await expect(dialog(page)).not.toBeVisible();
 

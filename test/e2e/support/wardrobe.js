@@ -2,6 +2,7 @@
 // host's data folder on disk, or the browser's database).
 const fs = require('node:fs');
 const path = require('node:path');
+const zlib = require('node:zlib');
 
 const sharedPhotos = path.resolve(__dirname, '..', '..', '..', '..', 'shared', 'photos');
 
@@ -109,6 +110,38 @@ async function recordToasts(page) {
   return () => page.evaluate(() => window.__toasts.slice());
 }
 
+// A plain grey PNG of any size, made without a browser: each row after the first repeats the one
+// above (filter "up" with nothing to add), so even 12,000 × 9,000 pixels compress to little.
+function plainPng(width, height) {
+  const rows = Buffer.alloc((1 + width) * height);
+  rows.fill(200, 1, 1 + width);
+  for (let y = 1; y < height; y++) rows[y * (1 + width)] = 2;
+  const table = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+  const crc = (bytes) => {
+    let c = 0xffffffff;
+    for (const b of bytes) c = table[(c ^ b) & 255] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  };
+  const chunk = (type, data) => {
+    const body = Buffer.concat([Buffer.from(type, 'ascii'), data]);
+    const head = Buffer.alloc(4);
+    head.writeUInt32BE(data.length);
+    const tail = Buffer.alloc(4);
+    tail.writeUInt32BE(crc(body));
+    return Buffer.concat([head, body, tail]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = 8; // 8-bit grey
+  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
+    chunk('IDAT', zlib.deflateSync(rows, { level: 1 })), chunk('IEND', Buffer.alloc(0))]);
+}
+
 module.exports = {
-  sharedPhotos, garmentFiles, storedPhotoIds, photoFile, storedDocument, seedDocument, pickFiles, recordToasts,
+  plainPng, sharedPhotos, garmentFiles, storedPhotoIds, photoFile, storedDocument, seedDocument, pickFiles, recordToasts,
 };
