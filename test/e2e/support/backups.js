@@ -1,6 +1,7 @@
 // Helpers for the backup, lookbook, settings and image tests: documents and photos put where
 // the store keeps them, files picked and downloaded by clicking, and a store made to fail.
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const { expect } = require('@playwright/test');
 const { exposeShell } = require('../shell-internals');
@@ -56,9 +57,16 @@ const storedDocument = async (page, host) => JSON.parse(await stored(page, host)
 
 /** Clicks `target` and picks a file with this text in the chooser it opens. */
 async function pickFile(page, target, text, name = 'backup.json') {
+  // Handed over as a file on disk: a large buffer would travel through the browser's protocol.
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'vestrolande-pick-')), name);
+  fs.writeFileSync(file, text);
   const chooser = page.waitForEvent('filechooser');
   await target.click();
-  await (await chooser).setFiles({ name, mimeType: 'application/json', buffer: Buffer.from(text) });
+  try {
+    await (await chooser).setFiles(file);
+  } finally {
+    fs.rmSync(path.dirname(file), { recursive: true, force: true });
+  }
 }
 
 /** Clicks `target` and gives back the download it starts: its name and its bytes. */
@@ -70,8 +78,8 @@ async function download(page, target) {
   return { name: file.suggestedFilename(), bytes, text: bytes.toString('utf8') };
 }
 
-async function toastText(page, text) {
-  await expect(page.locator('#toast')).toHaveText(text);
+async function toastText(page, text, timeout) {
+  await expect(page.locator('#toast')).toHaveText(text, { timeout });
 }
 
 /** Answers the open confirmation dialog with its confirming button or Cancel; gives its texts. */
