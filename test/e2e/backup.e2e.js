@@ -100,7 +100,8 @@ for (const opening of ['files', 'served']) {
           if (refuse) await answerConfirm(page, true);
           await toastText(page, message);
           expect(await inUse(page)).toBe(before.state);
-          expect(await stored(page, host)).toBe(before.doc);
+          // As it was, or the same wardrobe written again by the save that a failed write re-arms.
+          expect([before.doc, before.state]).toContain(await stored(page, host));
           expect(await storedPhotos(page)).toMatchObject(before.photos);
         });
       }

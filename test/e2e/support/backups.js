@@ -55,18 +55,24 @@ const storedPhotos = (page) => page.evaluate(async () => {
 
 const storedDocument = async (page, host) => JSON.parse(await stored(page, host));
 
+// Picked files live until the test process ends: the page reads a file after it was chosen.
+let pickFolder = null;
+let picks = 0;
+
 /** Clicks `target` and picks a file with this text in the chooser it opens. */
 async function pickFile(page, target, text, name = 'backup.json') {
+  if (!pickFolder) {
+    pickFolder = fs.mkdtempSync(path.join(os.tmpdir(), 'vestrolande-pick-'));
+    process.on('exit', () => fs.rmSync(pickFolder, { recursive: true, force: true }));
+  }
   // Handed over as a file on disk: a large buffer would travel through the browser's protocol.
-  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'vestrolande-pick-')), name);
+  picks += 1;
+  const file = path.join(pickFolder, String(picks), name);
+  fs.mkdirSync(path.dirname(file));
   fs.writeFileSync(file, text);
   const chooser = page.waitForEvent('filechooser');
   await target.click();
-  try {
-    await (await chooser).setFiles(file);
-  } finally {
-    fs.rmSync(path.dirname(file), { recursive: true, force: true });
-  }
+  await (await chooser).setFiles(file);
 }
 
 /** Clicks `target` and gives back the download it starts: its name and its bytes. */
