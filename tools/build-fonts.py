@@ -100,9 +100,24 @@ def ui_font():
     return INSTRUMENT.read_bytes()
 
 
+# Characters the label face draws with a glyph of another: the full-width plus of "＋ Add photos",
+# which no embedded face has and which would otherwise show as an empty box where no system font
+# has it either, takes the face's own plus sign.
+ALIASES = {0xFF0B: 0x2B}
+
+
+def add_aliases(font, aliases):
+    for table in font["cmap"].tables:
+        if table.isUnicode():
+            for extra, existing in aliases.items():
+                if existing in table.cmap:
+                    table.cmap[extra] = table.cmap[existing]
+
+
 def couture_font():
     font = load(MONTSERRAT)
     cut_down(font, LABEL_UNICODES)
+    add_aliases(font, ALIASES)
     return to_bytes(font, "woff")
 
 

@@ -185,6 +185,10 @@
 
   // ---- Saving: a burst of changes becomes one write, and writes run one at a time ----
 
+  // Stored photos that the document stopped naming. The stored document still names them until
+  // the next write succeeds, so they are deleted only then; a failed write keeps them waiting.
+  const unusedPhotos = [];
+
   function save() {
     clearTimeout(saveTimer);
     saveTimer = setTimeout(flush, 250);
@@ -196,13 +200,33 @@
     saveTimer = null;
     if (blocked) return saveChain;
     const text = JSON.stringify(state);
+    const unused = unusedPhotos.splice(0);
     saveChain = saveChain
       .then(() => QuenStore.saveState(text))
       .then(
-        () => { if ($('banner').dataset.kind === 'save') banner(null); },
-        (err) => banner(`Your changes could not be saved (${(err && err.message) || 'storage error'}). ` +
-          'Export a backup before closing.', 'save'));
+        () => {
+          if ($('banner').dataset.kind === 'save') banner(null);
+          deleteUnused(unused);
+        },
+        (err) => {
+          unusedPhotos.push(...unused);
+          banner(`Your changes could not be saved (${(err && err.message) || 'storage error'}). ` +
+            'Export a backup before closing.', 'save');
+        });
     return saveChain;
+  }
+
+  /** Marks photo ids (null and undefined skipped) for deletion after the next successful write. */
+  function deleteAfterSave(ids) {
+    for (const id of ids) if (id) unusedPhotos.push(id);
+  }
+
+  /** Deletes, without waiting, each photo that no piece names again (a restore may bring one back). */
+  function deleteUnused(ids) {
+    const named = new Set(state.items.flatMap((piece) => [piece.photo, piece.original]));
+    for (const id of ids) {
+      if (!named.has(id)) Promise.resolve().then(() => QuenStore.deletePhoto(id)).catch(() => {});
+    }
   }
 
   // ---- Banner, toast and dialogs ----
@@ -499,7 +523,8 @@
           opts.captions && h('span', { class: 'fl-cap', text: piece.name }));
         if (opts.interactive) cell.tabIndex = 0;
       } else if (opts.interactive) {
-        cell = h('div', { class: 'fl-cell empty-slot', style, tabindex: '0', 'aria-label': `Empty frame ${i + 1}` });
+        // Selected by click, Enter or Space: a button to assistive technology, which a bare div's label is not.
+        cell = h('div', { class: 'fl-cell empty-slot', style, role: 'button', tabindex: '0', 'aria-label': `Empty frame ${i + 1}` });
       } else {
         cell = fillerCell(fillers.shift() || 'blank', lk, style, weather);
       }
@@ -1167,20 +1192,551 @@
     go('studio');
   }
 
+  /** The number of frames: the layout's cells, or nine for the flat lay. */
+  function studioCount() {
+    return layoutDef(studio.layout).cells.length || 9;
+  }
+
+  // A slot counts as empty when it holds nothing or a piece that is no longer in the wardrobe.
+  const slotPiece = (i) => (studio.slots[i] ? byId(studio.slots[i]) || null : null);
+
+  /** The ids of the pieces on the board, in frame order; pieces past the frames are not on it. */
+  function studioIds() {
+    const ids = [];
+    for (let i = 0; i < studioCount(); i++) if (slotPiece(i)) ids.push(studio.slots[i]);
+    return ids;
+  }
+
+  const studioPieces = () => studioIds().map(byId);
+
+  /** The board's pieces as a look for the selected day; a typed name wins over the engine's. */
+  function studioLook() {
+    const list = studioPieces();
+    const lk = describe(list, selectedDate);
+    const typed = studio.name.trim();
+    return { ...lk, name: typed || (list.length ? lk.name : 'Untitled look') };
+  }
+
+  const firstEmptyFrame = () => {
+    for (let i = 0; i < studioCount(); i++) if (!slotPiece(i)) return i;
+    return -1;
+  };
+
+  /** Puts a piece on the board: in frame `index`, or wherever it fits with -1. */
+  function placeInStudio(id, index) {
+    const piece = byId(id);
+    if (!piece) return;
+    const n = studioCount();
+    const old = studio.slots.indexOf(id);
+    if (!layoutDef(studio.layout).cells.length) {
+      if (old !== -1 && old < n) return;
+      // One piece per category on a flat lay, except accessories, which lie side by side.
+      let target = -1;
+      if (piece.category !== 'accessory') {
+        for (let i = 0; i < n && target === -1; i++) {
+          if (slotPiece(i) && slotPiece(i).category === piece.category) target = i;
+        }
+      }
+      if (target === -1) target = firstEmptyFrame();
+      if (target === -1) {
+        toast('This board is full.');
+        return;
+      }
+      // A piece parked past the frames moves onto the board rather than standing twice.
+      if (old !== -1) studio.slots[old] = null;
+      studio.slots[target] = id;
+    } else {
+      let target = index;
+      if (target === -1) target = studio.selected >= 0 && studio.selected < n ? studio.selected : firstEmptyFrame();
+      if (target === -1) {
+        toast('Every frame is full. Remove a piece or choose a larger layout.');
+        return;
+      }
+      if (old !== -1 && old !== target) studio.slots[old] = slotPiece(target) ? studio.slots[target] : null;
+      studio.slots[target] = id;
+    }
+    studio.selected = -1;
+    renderStudio();
+  }
+
+  /** A frame dragged onto another: the two trade places, and the selection stays. */
+  function swapFrames(from, to) {
+    if (from === to || from < 0 || to < 0 || from >= studio.slots.length || to >= studio.slots.length) return;
+    [studio.slots[from], studio.slots[to]] = [studio.slots[to], studio.slots[from]];
+    renderStudio();
+  }
+
+  /** A remove button: the frame's slot, or on a flat lay the first slot holding the piece, is emptied. */
+  function removeFromStudio(id, index) {
+    const slot = index === undefined ? studio.slots.indexOf(id) : index;
+    if (slot >= 0 && slot < studio.slots.length) studio.slots[slot] = null;
+    renderStudio();
+  }
+
+  /** A new layout packs the pieces from the first frame; pieces past its frames wait off the board. */
+  function pickStudioLayout(id) {
+    const pieces = studio.slots.filter((slot) => slot && byId(slot));
+    studio.layout = id;
+    const m = studioCount();
+    studio.slots = Array.from({ length: Math.max(9, pieces.length) }, (_, i) => pieces[i] || null);
+    if (pieces.length > m) {
+      toast(`Showing ${m} of ${pieces.length} pieces. Choose a larger layout to see them all.`);
+    }
+    studio.selected = -1;
+    renderStudio();
+  }
+
+  /** "Fill the gaps": the engine's best look around the board's pieces, added where categories are missing. */
+  function studioFill() {
+    const n = studioCount();
+    const current = studioIds();
+    const [best] = suggestFor(selectedDate, { locked: current, count: 1 });
+    if (!best) {
+      toast('Add a top and a bottom, or a dress, to fill the board.');
+      return;
+    }
+    const categories = new Set(current.map((id) => byId(id).category));
+    let added = 0;
+    for (const piece of QuenEngine.sortSlots(best.items)) {
+      if (current.includes(piece.id) || categories.has(piece.category)) continue;
+      const frame = firstEmptyFrame();
+      if (frame === -1) break;
+      // The piece may wait past the frames after a layout change; it moves rather than doubles.
+      const parked = studio.slots.indexOf(piece.id);
+      if (parked !== -1) studio.slots[parked] = null;
+      studio.slots[frame] = piece.id;
+      added++;
+    }
+    toast(added
+      ? `Added ${added} ${added === 1 ? 'piece' : 'pieces'} for ${fmtShort(selectedDate)}’s weather.`
+      : 'Nothing to add. The board already works.');
+    renderStudio();
+  }
+
+  // Every redraw replaces the board and the tray, so the keyboard's place is found again afterwards.
+  const FOCUS_HOLDERS = ['#st-host .fl-grid', '#st-host .fl-area', '#tray', '#tray-filter', '#st-layouts'];
+
+  function studioFocus() {
+    const el = document.activeElement;
+    for (const selector of FOCUS_HOLDERS) {
+      const holder = document.querySelector(selector);
+      if (!holder || !holder.contains(el) || holder === el) continue;
+      const child = [...holder.children].find((kid) => kid.contains(el));
+      return { selector, index: [...holder.children].indexOf(child) };
+    }
+    return null;
+  }
+
+  function restoreFocus(place) {
+    if (!place) return;
+    const holder = document.querySelector(place.selector);
+    const child = holder && holder.children[place.index];
+    // A flat-lay box cannot take the focus itself; its remove button can.
+    const target = child && (child.tabIndex >= 0 ? child : child.querySelector('button'));
+    if (target) target.focus({ preventScroll: true });
+  }
+
   function renderStudio() {
+    const focus = studioFocus();
+    const lk = studioLook();
+    const empty = studioIds().length === 0;
+    layoutButtons($('st-layouts'), studio.layout, pickStudioLayout);
+    $('st-captions').checked = Boolean(state.settings.captions);
+    const name = $('st-name');
+    if (document.activeElement !== name) name.value = studio.name;
+    name.placeholder = empty ? 'Name this look' : lk.name;
+    $('st-host').replaceChildren(board(lk, {
+      layout: studio.layout,
+      slots: studio.slots,
+      interactive: true,
+      captions: state.settings.captions,
+      onDropItem: placeInStudio,
+      onSwap: swapFrames,
+      onRemove: removeFromStudio,
+    }));
+    for (const id of ['st-save', 'st-plan', 'st-export', 'st-clear']) $(id).disabled = empty;
+    $('st-fill').disabled = !QuenEngine.canStyle(items());
+    renderTray();
+    restoreFocus(focus);
+  }
+
+  // The tray's pictures cost far more to build than the board, and most redraws only move pieces
+  // on the board: the tray is built again only when what it lists changes, else its marks follow.
+  let trayShown = null;
+
+  const trayEntry = (piece) => [piece.id, piece.name, piece.category, piece.cutout, piece.art, piece.accent,
+    piece.colors[0] && piece.colors[0].hex, piece.photo, photos.has(piece.photo)].join('\u0001');
+
+  function renderTray() {
+    const pieces = items();
+    const present = QuenEngine.CATEGORIES.filter((cat) => pieces.some((piece) => piece.category === cat.id));
+    // A filter whose last piece left the wardrobe would show an empty tray with no chip to undo it.
+    if (trayFilter !== 'all' && !present.some((cat) => cat.id === trayFilter)) trayFilter = 'all';
+    const chip = (id, label) => h('button', {
+      type: 'button', text: label, 'aria-pressed': String(trayFilter === id),
+      onclick: () => { trayFilter = id; renderStudio(); },
+    });
+    $('tray-filter').replaceChildren(chip('all', 'All'), ...present.map((cat) => chip(cat.id, cat.plural)));
+    const query = $('tray-search').value.trim().toLowerCase();
+    const onBoard = new Set(studioIds());
+    const shown = pieces.filter((piece) => (trayFilter === 'all' || piece.category === trayFilter) &&
+      piece.name.toLowerCase().includes(query));
+    const key = `${pieces.length}\u0002${shown.map(trayEntry).join('\u0002')}`;
+    const tray = $('tray');
+    if (key === trayShown && tray.firstChild) {
+      for (const button of tray.children) {
+        if (button.dataset.id) button.classList.toggle('in-board', onBoard.has(button.dataset.id));
+      }
+      return;
+    }
+    trayShown = key;
+    tray.replaceChildren(...(shown.length ? shown.map((piece) => trayButton(piece, onBoard.has(piece.id)))
+      : [h('p', { text: pieces.length ? 'No pieces match.' : 'Add photos in your wardrobe first.' })]));
+  }
+
+  function trayButton(piece, inBoard) {
+    return h('button', {
+      type: 'button', class: inBoard ? 'in-board' : null, title: piece.name, 'aria-label': `Place ${piece.name}`,
+      draggable: 'true', dataset: { id: piece.id },
+      onclick: () => placeInStudio(piece.id, -1),
+      ondragstart: (event) => {
+        event.dataTransfer.setData('text/plain', `item:${piece.id}`);
+        event.dataTransfer.effectAllowed = 'copyMove';
+      },
+    }, h('img', { class: isCut(piece) ? 'cutimg' : 'photoimg', src: src(piece), alt: '', draggable: 'false' }));
+  }
+
+  function clearStudio() {
+    studio.slots = Array(9).fill(null);
+    studio.name = '';
+    studio.selected = -1;
+    renderStudio();
+  }
+
+  /** The slots within the frames, as a lookbook look or a plan keeps them. */
+  const studioCells = () => studio.slots.slice(0, studioCount());
+
+  async function planStudioLook() {
+    const date = await dateBox('Plan this look', selectedDate);
+    if (!date) return;
+    planLook(date, studioIds(), studio.name.trim(), studio.layout, studioCells());
   }
 
   function bindStudio() {
+    $('st-name').addEventListener('input', (event) => {
+      studio.name = event.target.value.slice(0, 80);
+      const title = document.querySelector('#st-host .fl-title');
+      if (title) title.textContent = studioLook().name;
+    });
+    $('st-captions').addEventListener('change', (event) => {
+      state.settings.captions = event.target.checked;
+      save();
+      renderStudio();
+    });
+    $('st-clear').addEventListener('click', clearStudio);
+    $('st-fill').addEventListener('click', studioFill);
+    $('st-save').addEventListener('click', () => {
+      if (studioIds().length) saveToLookbook(studioLook(), studio.layout, studioCells());
+    });
+    $('st-plan').addEventListener('click', () => { if (studioIds().length) planStudioLook(); });
+    $('st-export').addEventListener('click', () => {
+      if (studioIds().length) exportImage(studioLook(), studio.layout, studio.slots.slice(), selectedDate);
+    });
+    $('tray-search').addEventListener('input', renderStudio);
   }
 
   viewRenderers.studio = renderStudio;
 
   // ---- The week: seven days from a Monday ----
 
-  function bindWeek() {
+  /** The existing pieces a day's plan names. */
+  const plannedPieces = (date) => {
+    const plan = planFor(date);
+    return plan ? piecesOf(plan.itemIds) : [];
+  };
+
+  /** A day's plan as a look record: the engine's name unless the plan was given one. */
+  function planLookRecord(date, pieces) {
+    const lk = describe(pieces, date);
+    const plan = planFor(date);
+    return plan && plan.name ? { ...lk, name: plan.name } : lk;
   }
 
+  /** Plans a day with a fresh suggestion that weighs against the rest of its week; false when none. */
+  function planDay(date, reroll) {
+    seed = newSeed();
+    const [best] = suggestFor(date, { count: 1, locked: [] });
+    if (!best) return false;
+    const plan = planOf(date);
+    plan.itemIds = best.items.map((piece) => piece.id);
+    delete plan.name;
+    setBoardFields(plan, null, null);
+    plan.worn = false;
+    lookDate = null;
+    if (reroll) {
+      save();
+      renderWeek();
+    }
+    return true;
+  }
+
+  /** Empties a day's plan; its occasion and weather stay, and so does its pieces' wear history. */
+  function clearDay(date) {
+    const plan = planOf(date);
+    plan.itemIds = [];
+    delete plan.name;
+    setBoardFields(plan, null, null);
+    plan.worn = false;
+  }
+
+  const weekDays = () => Array.from({ length: 7 }, (_, i) => addDays(weekStart, i));
+
+  function planOpenDays() {
+    const today = todayStr();
+    let planned = 0;
+    for (const day of weekDays()) {
+      if (day < today || plannedPieces(day).length) continue;
+      if (planDay(day, false)) planned++;
+    }
+    save();
+    lookDate = null;
+    renderWeek();
+    toast(planned ? `Planned ${planned} ${planned === 1 ? 'day' : 'days'}, avoiding repeats.` : 'No open days left this week.');
+  }
+
+  async function clearWeek() {
+    const yes = await confirmBox('Clear this week?',
+      'Planned looks for today and later this week will be removed. Days marked as worn stay.', 'Clear', false);
+    if (!yes) return;
+    const today = todayStr();
+    for (const day of weekDays()) {
+      const plan = planFor(day);
+      if (day >= today && plan && !plan.worn) clearDay(day);
+    }
+    save();
+    lookDate = null;
+    renderWeek();
+  }
+
+  function showWeek(start) {
+    weekStart = start;
+    renderWeek();
+  }
+
+  function openDay(date) {
+    selectedDate = date;
+    lookDate = null;
+    go('style');
+  }
+
+  async function renameDay(date, shown) {
+    const answer = await promptBox('Name this outfit', 'Name', shown);
+    if (answer === null) return;
+    const plan = planOf(date);
+    if (answer) plan.name = answer;
+    else delete plan.name;
+    save();
+    lookDate = null;
+    renderWeek();
+  }
+
+  function dayWeather(date) {
+    const w = weatherFor(date);
+    const forecast = weatherSource(date) === 'forecast';
+    return h('div', { class: 'day-wx' },
+      iconEl(QuenEngine.analyseWeather(w).icon),
+      h('span', { text: `${fmtT(w.tmax)} / ${fmtT(w.tmin)}` }),
+      forecast ? h('span', { class: 'src forecast', title: 'Forecast', text: 'Forecast' })
+        : h('span', { class: 'src', title: 'Set by hand', text: 'By hand' }));
+  }
+
+  function occasionSelect(date) {
+    const current = occasionFor(date);
+    return h('select', {
+      'aria-label': `Occasion for ${fmtLong(date)}`,
+      onchange: (event) => {
+        planOf(date).occasion = event.target.value;
+        save();
+        lookDate = null;
+      },
+    }, QuenEngine.OCCASIONS.map((occasion) => h('option', {
+      value: occasion.id, text: occasion.label, selected: occasion.id === current,
+    })));
+  }
+
+  function dayCard(date, today, canStyle) {
+    const plan = planFor(date);
+    const pieces = plannedPieces(date);
+    const past = date < today;
+    const when = parse(date);
+    let body;
+    let nameButton = null;
+    if (pieces.length) {
+      const lk = planLookRecord(date, pieces);
+      body = h('button', {
+        type: 'button', class: 'day-open', 'aria-label': `Open ${fmtLong(date)}`, onclick: () => openDay(date),
+      },
+        board(lk, {
+          small: true,
+          layout: plan.layout || state.settings.layout,
+          slots: plan.cells ? padSlots(plan.cells) : undefined,
+          date,
+        }));
+      nameButton = h('button', {
+        type: 'button', class: 'day-name', title: 'Rename this outfit', text: lk.name,
+        onclick: () => renameDay(date, lk.name),
+      });
+    } else {
+      body = h('button', {
+        type: 'button', class: 'day-open', text: past ? 'Nothing planned' : 'Open day', onclick: () => openDay(date),
+      });
+    }
+    return h('div', { class: ['day', date === today && 'today', past && 'past'].filter(Boolean).join(' ') },
+      h('div', { class: 'day-head' }, WD[when.getDay()], h('span', { text: String(when.getDate()) })),
+      dayWeather(date),
+      occasionSelect(date),
+      body,
+      nameButton,
+      plan && plan.worn && h('span', { class: 'day-worn', text: 'Worn' }),
+      h('div', { class: 'day-actions' },
+        h('button', {
+          type: 'button', class: 'text-btn', text: 'Style', disabled: !canStyle, onclick: () => planDay(date, true),
+        }),
+        pieces.length > 0 && h('button', {
+          type: 'button', class: 'text-btn', text: 'Clear',
+          onclick: () => { clearDay(date); save(); lookDate = null; renderWeek(); },
+        })));
+  }
+
+  function renderWeek() {
+    const today = todayStr();
+    const canStyle = QuenEngine.canStyle(items());
+    $('week-eyebrow').textContent = `${fmtShort(weekStart)} – ${fmtShort(addDays(weekStart, 6))}`;
+    $('week').replaceChildren(...weekDays().map((day) => dayCard(day, today, canStyle)));
+    const preset = QuenEngine.PRESETS.find((p) => p.id === state.manual.preset);
+    const label = (preset ? preset.label : state.manual.preset).toLowerCase();
+    $('week-note').textContent = state.forecast
+      ? `Days without forecast use the weather you set by hand (${label}).`
+      : `Weather is set by hand (${label}). Get a forecast on the Today page to plan with real weather.`;
+    $('week-plan').disabled = !canStyle;
+  }
+
+  function bindWeek() {
+    $('week-prev').addEventListener('click', () => showWeek(addDays(weekStart, -7)));
+    $('week-next').addEventListener('click', () => showWeek(addDays(weekStart, 7)));
+    $('week-today').addEventListener('click', () => showWeek(monday(todayStr())));
+    $('week-plan').addEventListener('click', planOpenDays);
+    $('week-clear').addEventListener('click', clearWeek);
+  }
+
+  viewRenderers.week = renderWeek;
+
   // ---- Wardrobe and piece editor ----
+
+  const DEFAULT_WARMTH = { top: 2, knit: 4, bottom: 3, dress: 2, outer: 4, shoes: 2, bag: 1, accessory: 2 };
+  const WARMTH_LABELS = ['Airy', 'Light', 'Medium', 'Warm', 'Very warm'];
+  const QUEUE_LIMIT = 60;
+  const LARGEST_FILE = 60000000;
+  const PHOTO_SIDE = 1000;
+  const DEFAULT_TOL = 30;
+  const IMAGE_NAME = /\.(jpe?g|png|webp|gif|avif|heic|heif)$/i;
+  const NOTE_LIFTED = 'Background lifted. Adjust the tolerance if edges look rough.';
+  const NOTE_NO_PLAIN = 'No plain background found. Raise the tolerance, or use a photo on a plain surface. ' +
+    'The photo will be shown framed.';
+  const NOTE_FRAMED = 'Shown as a framed photo.';
+  // Past this share of the picture lifted, the fill has most likely run into a pale garment.
+  const BITTEN_SHARE = 0.88;
+  const NOTE_BITTEN = ' Most of the picture was lifted: if the piece looks bitten into, lower the tolerance ' +
+    'or turn lifting off.';
+  const collate = new Intl.Collator().compare;
+
+  // The editor's whole state; one record for the life of the page.
+  const pd = {
+    queue: [], index: 0, added: 0, mode: 'new', item: null, img: null, base: null, canvas: null,
+    cut: false, rotate: 0, lift: true, tol: DEFAULT_TOL, photoDirty: false, nameTouched: false,
+    colorsTouched: false, warmthTouched: false, cat: null, colors: [], warmth: 2, occ: [],
+  };
+  let opening = 0;          // counts openings, so a late original or picture finds its piece gone
+  let walk = 0;             // counts walks of the queue, so only the latest one opens a file
+  let tolTimer = null;
+  let dragDepth = 0;
+
+  viewRenderers.wardrobe = renderWardrobe;
+
+  const hasSamples = () => state.items.some((piece) => piece.sample);
+
+  const SORTS = {
+    recent: (a, b) => collate(b.created || '', a.created || ''),
+    colour: (a, b) => familyRank(a) - familyRank(b),
+    worn: (a, b) => b.wornDates.length - a.wornDates.length,
+    unworn: (a, b) => a.wornDates.length - b.wornDates.length,
+    name: (a, b) => collate(a.name, b.name),
+  };
+
+  function familyRank(piece) {
+    const rank = QuenEngine.FAMILY_IDS.indexOf(piece.colors[0] && piece.colors[0].family);
+    return rank < 0 ? QuenEngine.FAMILY_IDS.length : rank;
+  }
+
+  /** The pieces the grid shows for a category filter, a query and a sort; sorting is stable. */
+  function wardrobeList(list, filter, query, sort) {
+    const q = query.trim().toLowerCase();
+    const shown = list.filter((piece) => (filter === 'all' || piece.category === filter) &&
+      (!q || piece.name.toLowerCase().includes(q) || (piece.notes || '').toLowerCase().includes(q)));
+    return shown.sort(has(SORTS, sort) ? SORTS[sort] : SORTS.recent);
+  }
+
+  function filterChip(id, label, count) {
+    return h('button', {
+      type: 'button', class: wardrobeFilter === id ? 'active' : null, 'aria-pressed': String(wardrobeFilter === id),
+      onclick: () => { wardrobeFilter = id; renderWardrobe(); },
+    }, label, h('span', { class: 'n', text: count }));
+  }
+
+  // Cards are kept per piece and made again only when what they show changes, so a keystroke of
+  // search or a sort moves existing cards instead of building a thousand new ones.
+  const cards = new WeakMap();
+  const drawings = new Map();
+
+  /** The picture of a piece, with each sample drawing's address made once. */
+  function cardSrc(piece) {
+    if (!piece.art) return src(piece);
+    const key = `${piece.art}|${piece.colors[0].hex}|${piece.accent || ''}`;
+    if (!drawings.has(key)) drawings.set(key, src(piece));
+    return drawings.get(key);
+  }
+
+  function pieceCard(piece) {
+    const picture = cardSrc(piece);
+    const worn = piece.wornDates.length;
+    const key = JSON.stringify([piece.name, piece.category, piece.colors, worn, piece.fav, piece.sample, isCut(piece)]);
+    const kept = cards.get(piece);
+    if (kept && kept.key === key && kept.picture === picture) return kept.el;
+    const el = h('button', { type: 'button', class: 'card', onclick: () => editPiece(piece) },
+      h('span', { class: 'tile' },
+        // Lazy before the address, or the browser starts loading at once.
+        h('img', { loading: 'lazy', alt: '', class: isCut(piece) ? 'cutimg' : 'photoimg', src: picture }),
+        piece.fav && h('span', { class: 'fav', text: '★' }),
+        piece.sample && h('span', { class: 'badge', text: 'Sample' })),
+      h('span', { class: 'meta' },
+        h('span', { class: 'nm', text: piece.name }),
+        h('span', { class: 'dots' }, piece.colors.map((colour) => h('i', { style: `background:${colour.hex}` })))),
+      h('span', { class: 'ct', text: catLabel(piece.category) + (worn ? ` · worn ${worn}×` : '') }));
+    cards.set(piece, { key, picture, el });
+    return el;
+  }
+
+  function renderWardrobe() {
+    const list = items();
+    const counts = {};
+    for (const piece of list) counts[piece.category] = (counts[piece.category] || 0) + 1;
+    $('cat-filter').replaceChildren(filterChip('all', 'All', list.length),
+      ...QuenEngine.CATEGORIES.map((c) => filterChip(c.id, c.plural, counts[c.id] || 0)));
+    const shown = wardrobeList(list, wardrobeFilter, $('search').value, $('sort').value);
+    $('grid').replaceChildren(...shown.map(pieceCard));
+    $('wardrobe-empty').hidden = list.length > 0;
+    $('samples-toggle').textContent = hasSamples() ? 'Remove sample pieces' : 'Add sample wardrobe';
+  }
 
   /** Adds the illustrated sample wardrobe; descending times keep "Newest" in the table's order. */
   function addSamples() {
@@ -1203,6 +1759,402 @@
     renderAll();
   }
 
+  async function removeSamples() {
+    const yes = await confirmBox('Remove sample pieces?', 'The illustrated sample pieces will be removed, along ' +
+      'with saved looks and plans that use them. Your own photos stay.', 'Remove');
+    if (!yes) return;
+    const ids = state.items.filter((piece) => piece.sample).map((piece) => piece.id);
+    state.items = state.items.filter((piece) => !piece.sample);
+    scrubIds(ids);
+    save();
+    lookDate = null;
+    renderAll();
+  }
+
+  /** Takes piece ids out of looks (dropping looks left empty), plans, held pieces and studio frames. */
+  function scrubIds(ids) {
+    const gone = new Set(ids);
+    const clean = (record) => {
+      record.itemIds = record.itemIds.filter((id) => !gone.has(id));
+      if (Array.isArray(record.cells)) record.cells = record.cells.map((id) => (gone.has(id) ? null : id));
+    };
+    for (const id of gone) locks.delete(id);
+    state.looks = state.looks.filter((entry) => {
+      clean(entry);
+      return entry.itemIds.length > 0;
+    });
+    Object.values(state.plans).forEach(clean);
+    studio.slots = studio.slots.map((id) => (id !== null && gone.has(id) ? null : id));
+  }
+
+  // -- The queue of photos --
+
+  function addFiles(files) {
+    const usable = Array.from(files).filter((file) => /^image\//.test(file.type) || IMAGE_NAME.test(file.name));
+    if (!usable.length) {
+      toast('Choose image files (JPEG, PNG or WebP).');
+      return;
+    }
+    pd.queue = usable.slice(0, QUEUE_LIMIT);
+    pd.index = 0;
+    pd.added = 0;
+    if (usable.length > QUEUE_LIMIT) {
+      toast(`Only the first ${QUEUE_LIMIT} photos are taken at a time; add the other ${usable.length - QUEUE_LIMIT} afterwards.`);
+    }
+    nextInQueue();
+  }
+
+  /** Reads and decodes a file; each refusal is a sentence the user can act on. */
+  async function decodeFile(file) {
+    if (file.size > LARGEST_FILE) throw new Error('This photo is too large.');
+    if (file.size === 0) throw new Error('This file is empty.');
+    if (file.type === 'image/svg+xml' || /\.svgz?$/i.test(file.name)) {
+      throw new Error('This is a drawing (SVG), not a photo. Choose a JPEG, PNG or WebP photo.');
+    }
+    if (await cutShort(file)) throw new Error('This photo is incomplete (the file ends too early). Copy it again from the camera or phone.');
+    return QuenImaging.loadImage(await QuenImaging.fileToDataUrl(file));
+  }
+
+  /**
+   * Whether a JPEG file stops before its end-of-picture marker: browsers show such a file with
+   * its lower part grey instead of refusing it. The marker is sought after the first scan, past
+   * the header segments (which may hold a thumbnail with a marker of its own).
+   */
+  async function cutShort(file) {
+    if (typeof file.arrayBuffer !== 'function') return false;
+    const head = new Uint8Array(await file.slice(0, 2).arrayBuffer());
+    if (head[0] !== 0xff || head[1] !== 0xd8) return false;
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    let i = 2;
+    while (i + 4 <= bytes.length && bytes[i] === 0xff) {
+      const marker = bytes[i + 1];
+      if (marker === 0xda) break;
+      if (marker === 0xff) { i += 1; continue; }
+      i += 2 + ((bytes[i + 2] << 8) | bytes[i + 3]);
+    }
+    for (let j = i; j + 1 < bytes.length; j++) {
+      if (bytes[j] === 0xff && bytes[j + 1] === 0xd9) return false;
+    }
+    return true;
+  }
+
+  /** Opens the file at `index`, passing over those that fail; a newer walk or a closed queue stops this one. */
+  async function nextInQueue() {
+    const mine = ++walk;
+    while (pd.index < pd.queue.length) {
+      const file = pd.queue[pd.index];
+      try {
+        const img = await decodeFile(file);
+        if (mine !== walk) return;
+        openPiece('new', null, img);
+        return;
+      } catch (err) {
+        if (mine !== walk) return;
+        toast(`${file.name}: ${(err && err.message) || err}`);
+        pd.index += 1;
+      }
+    }
+    finishQueue();
+  }
+
+  function finishQueue() {
+    walk += 1;
+    const added = pd.added;
+    pd.queue = [];
+    pd.index = 0;
+    pd.added = 0;
+    const dialog = $('piece-dialog');
+    if (dialog.open) dialog.close();
+    if (added > 0) toast(`Added ${added} piece${added > 1 ? 's' : ''} to your wardrobe.`);
+  }
+
+  // -- The editor --
+
+  function openPiece(mode, item, img) {
+    opening += 1;
+    Object.assign(pd, {
+      mode, item, img, base: null, canvas: null, cut: false, rotate: 0, photoDirty: mode === 'new',
+      nameTouched: mode === 'edit', colorsTouched: mode === 'edit', warmthTouched: mode === 'edit',
+    });
+    const queued = pd.queue.length > 1;
+    const isNew = mode === 'new';
+    $('piece-step').textContent = isNew ? (queued ? `Piece ${pd.index + 1} of ${pd.queue.length}` : 'New piece')
+      : catLabel(item.category);
+    $('piece-title').textContent = isNew ? 'Describe this piece' : item.name;
+    $('p-delete').hidden = isNew;
+    $('p-skip').hidden = !(isNew && queued);
+    $('p-save').textContent = isNew && queued && pd.index < pd.queue.length - 1 ? 'Save & next' : 'Save piece';
+    $('piece-error').textContent = '';
+    if (isNew) {
+      Object.assign(pd, { cat: null, colors: [], warmth: 2, occ: [], lift: true, tol: DEFAULT_TOL });
+      $('p-name').value = '';
+      $('p-notes').value = '';
+      for (const id of ['p-pattern', 'p-rain', 'p-fav']) $(id).checked = false;
+    } else {
+      Object.assign(pd, {
+        cat: item.category, colors: item.colors.map((c) => ({ ...c })), warmth: item.warmth,
+        occ: item.occasions.slice(), lift: isCut(item), tol: DEFAULT_TOL,
+      });
+      $('p-name').value = item.name;
+      $('p-notes').value = item.notes || '';
+      $('p-pattern').checked = Boolean(item.pattern);
+      $('p-rain').checked = Boolean(item.rain);
+      $('p-fav').checked = Boolean(item.fav);
+    }
+    $('lift').checked = pd.lift;
+    $('tol').value = String(pd.tol);
+    renderPieceFields();
+    if (img) reprocess();
+    else {
+      $('photo-preview').src = src(item);
+      $('lift-note').textContent = '';
+    }
+    syncPhotoTools();
+    const dialog = $('piece-dialog');
+    if (!dialog.open) dialog.showModal();
+    if (isNew) setTimeout(() => $('p-name').focus(), 50);
+  }
+
+  function syncPhotoTools() {
+    const ready = Boolean(pd.img);
+    $('lift').disabled = !ready;
+    $('rot-l').disabled = !ready;
+    $('rot-r').disabled = !ready;
+    $('tol').disabled = !ready || !pd.lift;
+    $('tol-row').style.opacity = ready && pd.lift ? '1' : '0.45';
+    if (!ready && pd.item) {
+      $('lift-note').textContent = pd.item.art ? 'Illustrated sample. Replace the photo to use your own.'
+        : 'Loading original…';
+    }
+    $('replace-photo').disabled = false;
+  }
+
+  function reprocess() {
+    if (!pd.img) return;
+    const base = QuenImaging.toCanvas(pd.img, PHOTO_SIDE, pd.rotate);
+    let canvas = base;
+    let cut = false;
+    let note = NOTE_FRAMED;
+    if (pd.lift) {
+      const lifted = QuenImaging.liftBackground(base, pd.tol);
+      cut = lifted.ok;
+      canvas = lifted.ok ? lifted.canvas : base;
+      note = !lifted.ok ? NOTE_NO_PLAIN : NOTE_LIFTED + (lifted.removed > BITTEN_SHARE ? NOTE_BITTEN : '');
+    }
+    Object.assign(pd, { base, canvas, cut });
+    $('photo-preview').src = canvas.toDataURL('image/png');
+    $('lift-note').textContent = note;
+    if (!pd.colorsTouched) {
+      pd.colors = QuenImaging.readColours(canvas, cut);
+      renderPieceFields();
+    }
+    autoName();
+  }
+
+  function autoName() {
+    if (pd.nameTouched || !pd.cat) return;
+    const family = pd.colors[0] ? familyLabel(pd.colors[0].family) : '';
+    $('p-name').value = `${family} ${catLabel(pd.cat).toLowerCase()}`.trim();
+  }
+
+  function renderPieceFields() {
+    $('p-cat').replaceChildren(...QuenEngine.CATEGORIES.map((c) => h('button', {
+      type: 'button', role: 'radio', 'aria-checked': String(pd.cat === c.id), title: c.hint,
+      onclick: () => {
+        pd.cat = c.id;
+        if (!pd.warmthTouched) pd.warmth = DEFAULT_WARMTH[c.id];
+        renderPieceFields();
+        autoName();
+      },
+    }, c.label)));
+    const two = pd.colors.length === 2;
+    $('p-colours').replaceChildren(...QuenEngine.FAMILY_IDS.map((family) => {
+      const at = pd.colors.findIndex((c) => c.family === family);
+      return h('button', {
+        type: 'button', title: familyLabel(family), 'aria-label': familyLabel(family),
+        'aria-pressed': String(at >= 0), style: `background:${at >= 0 ? pd.colors[at].hex : familyHex(family)}`,
+        dataset: two && at >= 0 ? { rank: String(at + 1) } : null,
+        onclick: () => pickColour(family),
+      });
+    }));
+    $('p-warmth').replaceChildren(...WARMTH_LABELS.map((label, i) => h('button', {
+      type: 'button', role: 'radio', 'aria-checked': String(pd.warmth === i + 1),
+      onclick: () => {
+        pd.warmth = i + 1;
+        pd.warmthTouched = true;
+        renderPieceFields();
+      },
+    }, label)));
+    $('p-occ').replaceChildren(...QuenEngine.OCCASIONS.map((o) => h('button', {
+      type: 'button', 'aria-pressed': String(pd.occ.includes(o.id)),
+      onclick: () => {
+        pd.occ = pd.occ.includes(o.id) ? pd.occ.filter((id) => id !== o.id) : [...pd.occ, o.id];
+        renderPieceFields();
+      },
+    }, o.label)));
+  }
+
+  /** The last colour stays; a third family takes the second one's place. */
+  function pickColour(family) {
+    pd.colorsTouched = true;
+    const at = pd.colors.findIndex((c) => c.family === family);
+    const entry = { family, hex: familyHex(family) };
+    if (at >= 0) {
+      if (pd.colors.length > 1) pd.colors.splice(at, 1);
+    } else if (pd.colors.length < 2) pd.colors.push(entry);
+    else pd.colors[1] = entry;
+    renderPieceFields();
+    autoName();
+  }
+
+  async function editPiece(item) {
+    openPiece('edit', item, null);
+    if (!item.original && !item.photo) {
+      // Neither a drawing nor any stored photo: nothing will load, so say how to go on.
+      if (!item.art) $('lift-note').textContent = 'Original photo unavailable; replace the photo to adjust it.';
+      return;
+    }
+    const mine = opening;
+    const stillHere = () => mine === opening && $('piece-dialog').open;
+    try {
+      const data = item.original ? await QuenStore.getPhoto(item.original) : null;
+      if (!stillHere()) return;
+      if (!data) {
+        $('lift-note').textContent = 'Original photo unavailable; replace the photo to adjust it.';
+        return;
+      }
+      const img = await QuenImaging.loadImage(data);
+      if (!stillHere()) return;
+      pd.img = img;
+      $('lift-note').textContent = '';
+      syncPhotoTools();
+    } catch {
+      if (stillHere()) $('lift-note').textContent = 'Original photo unavailable.';
+    }
+  }
+
+  function replacePhoto() {
+    const input = h('input', { type: 'file', accept: 'image/*', hidden: true });
+    const mine = opening;
+    input.addEventListener('change', async () => {
+      const file = input.files[0];
+      input.remove();
+      if (!file) return;
+      try {
+        const img = await QuenImaging.loadImage(await QuenImaging.fileToDataUrl(file));
+        if (mine !== opening || !$('piece-dialog').open) return;
+        Object.assign(pd, { img, rotate: 0, lift: true, photoDirty: true, colorsTouched: false });
+        $('lift').checked = true;
+        syncPhotoTools();
+        reprocess();
+      } catch (err) {
+        if (mine === opening) $('piece-error').textContent = (err && err.message) || String(err);
+      }
+    });
+    input.addEventListener('cancel', () => input.remove());
+    document.body.append(input);
+    input.click();
+  }
+
+  function pieceFields(name) {
+    const colors = pd.colors.length ? pd.colors.slice(0, 2) : [{ family: 'grey', hex: familyHex('grey') }];
+    return {
+      name: name.slice(0, 80), category: pd.cat, colors, warmth: pd.warmth, occasions: pd.occ.slice(),
+      pattern: $('p-pattern').checked, rain: $('p-rain').checked, fav: $('p-fav').checked,
+      notes: $('p-notes').value.slice(0, 1000),
+    };
+  }
+
+  async function savePiece() {
+    const name = $('p-name').value.trim();
+    const error = $('piece-error');
+    if (!pd.cat) {
+      error.textContent = 'Choose a category.';
+      return;
+    }
+    if (!name) {
+      error.textContent = 'Give the piece a name.';
+      return;
+    }
+    // A tolerance still waiting for its pause is applied first, so what is saved is what was chosen.
+    if (tolTimer !== null) {
+      clearTimeout(tolTimer);
+      tolTimer = null;
+      reprocess();
+    }
+    const button = $('p-save');
+    button.disabled = true;
+    try {
+      const fields = pieceFields(name);
+      if (pd.mode === 'new') {
+        const piece = { id: uid(), ...fields, archived: false, sample: false, created: new Date().toISOString(), wornDates: [] };
+        await storePhoto(piece);
+        state.items.push(piece);
+        pd.added += 1;
+      } else {
+        Object.assign(pd.item, fields);
+        if (pd.photoDirty && pd.canvas) {
+          delete pd.item.art;
+          delete pd.item.accent;
+          pd.item.sample = false;
+          await storePhoto(pd.item);
+        }
+      }
+      save();
+      lookDate = null;
+      if (pd.mode === 'new' && pd.queue.length) {
+        pd.index += 1;
+        renderAll();
+        await nextInQueue();
+      } else {
+        $('piece-dialog').close();
+        renderAll();
+      }
+    } catch (err) {
+      error.textContent = `Could not save this photo: ${(err && err.message) || 'storage error'}. Your storage may be full.`;
+    } finally {
+      button.disabled = false;
+    }
+  }
+
+  /** Stores the photo, then the original; the ones replaced go once the document without them is written. */
+  async function storePhoto(item) {
+    const photoId = `p${uid()}`;
+    const originalId = `o${uid()}`;
+    const photo = QuenImaging.encode(pd.canvas, pd.cut);
+    const original = QuenImaging.encode(pd.base, false);
+    await QuenStore.putPhoto(photoId, photo);
+    try {
+      await QuenStore.putPhoto(originalId, original);
+    } catch (err) {
+      // Nothing names the new photo yet, so it can go at once.
+      Promise.resolve(QuenStore.deletePhoto(photoId)).catch(() => {});
+      throw err;
+    }
+    const old = [item.photo, item.original];
+    item.photo = photoId;
+    item.original = originalId;
+    item.cutout = pd.cut;
+    photos.set(photoId, photo);
+    if (old[0]) photos.delete(old[0]);
+    deleteAfterSave(old);
+  }
+
+  async function deletePiece() {
+    const item = pd.item;
+    if (!item) return;
+    const yes = await confirmBox(`Delete “${item.name}”?`, 'It will be removed from your wardrobe, saved looks ' +
+      'and plans. This cannot be undone.', 'Delete', true);
+    if (!yes) return;
+    state.items = state.items.filter((piece) => piece !== item);
+    scrubIds([item.id]);
+    if (item.photo) photos.delete(item.photo);
+    deleteAfterSave([item.photo, item.original]);
+    save();
+    lookDate = null;
+    $('piece-dialog').close();
+    renderAll();
+  }
 
   /** Fills the cache with each piece's display photo; a photo that cannot be fetched stays missing. */
   async function loadPhotos() {
@@ -1223,7 +2175,92 @@
 
   const PHOTO_REQUESTS_AT_ONCE = 6;
 
+  const carriesFiles = (event) => Boolean(event.dataTransfer) && Array.from(event.dataTransfer.types).includes('Files');
+
+  function showDrop(on) {
+    $('drop').classList.toggle('dragging', on);
+    $('drop-hint').hidden = !on;
+  }
+
+  function bindDrop() {
+    const zone = $('drop');
+    zone.addEventListener('dragenter', (event) => {
+      if (!carriesFiles(event)) return;
+      event.preventDefault();
+      dragDepth += 1;
+      showDrop(true);
+    });
+    zone.addEventListener('dragover', (event) => {
+      if (carriesFiles(event)) event.preventDefault();
+    });
+    zone.addEventListener('dragleave', (event) => {
+      if (!carriesFiles(event)) return;
+      dragDepth -= 1;
+      if (dragDepth > 0) return;
+      dragDepth = 0;
+      showDrop(false);
+    });
+    zone.addEventListener('drop', (event) => {
+      event.preventDefault();
+      dragDepth = 0;
+      showDrop(false);
+      const files = event.dataTransfer ? event.dataTransfer.files : [];
+      if (files && files.length) addFiles(files);
+    });
+  }
+
   function bindWardrobe() {
+    const pick = () => $('file-input').click();
+    $('add-pieces').addEventListener('click', pick);
+    $('empty-add').addEventListener('click', pick);
+    $('empty-samples').addEventListener('click', addSamples);
+    $('samples-toggle').addEventListener('click', () => (hasSamples() ? removeSamples() : addSamples()));
+    $('file-input').addEventListener('change', (event) => {
+      const files = Array.from(event.target.files || []);
+      event.target.value = '';
+      if (files.length) addFiles(files);
+    });
+    $('search').addEventListener('input', renderWardrobe);
+    $('sort').addEventListener('change', renderWardrobe);
+    bindDrop();
+    $('piece-form').addEventListener('submit', (event) => {
+      event.preventDefault();
+      savePiece();
+    });
+    $('p-name').addEventListener('input', () => { pd.nameTouched = true; });
+    $('p-skip').addEventListener('click', () => {
+      pd.index += 1;
+      nextInQueue();
+    });
+    $('p-delete').addEventListener('click', deletePiece);
+    $('piece-dialog').addEventListener('close', () => {
+      clearTimeout(tolTimer);
+      tolTimer = null;
+      if (pd.queue.length) finishQueue();
+    });
+    $('lift').addEventListener('change', (event) => {
+      pd.lift = event.target.checked;
+      pd.photoDirty = true;
+      syncPhotoTools();
+      reprocess();
+    });
+    $('tol').addEventListener('input', (event) => {
+      pd.tol = Number(event.target.value);
+      pd.photoDirty = true;
+      clearTimeout(tolTimer);
+      tolTimer = setTimeout(() => {
+        tolTimer = null;
+        reprocess();
+      }, 140);
+    });
+    for (const [id, turn] of [['rot-l', -90], ['rot-r', 90]]) {
+      $(id).addEventListener('click', () => {
+        pd.rotate += turn;
+        pd.photoDirty = true;
+        reprocess();
+      });
+    }
+    $('replace-photo').addEventListener('click', replacePhoto);
   }
 
   // ---- Lookbook ----

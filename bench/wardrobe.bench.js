@@ -1,0 +1,254 @@
+// The wardrobe and the piece editor in headless Chromium, from the app's files:
+//   1. lift quality on the real photos of ../shared/photos: per folder, how many lift, how many
+//      lose more than 88 % of the picture to the background, the colour families read and the
+//      median time from the file to the editor's preview; a contact sheet of the cut-outs is
+//      written to build/bench/wardrobe-contact-sheet.png;
+//   2. the wardrobe grid with 1,000 pieces (300 with photos): the first drawing, then one
+//      keystroke of search, one filter chip and one sort, each redrawn (targets 100 ms, 30 ms);
+//   3. the editor: a 12-megapixel JPEG from the pick to the lifted preview (target 600 ms).
+// Prints figures; never passes or fails on time.
+//   node bench/wardrobe.bench.js [lift|editor|grid ...]   (all three when none is named)
+const fs = require('node:fs');
+const path = require('node:path');
+const { pathToFileURL } = require('node:url');
+const { launchChromium } = require('./support/chromium');
+const { exposeShell } = require('../test/e2e/shell-internals');
+
+const root = path.resolve(__dirname, '..');
+const photosDir = path.resolve(root, '..', 'shared', 'photos');
+const outDir = path.join(root, 'build', 'bench');
+const parts = process.argv.slice(2);
+const wanted = (part) => parts.length === 0 || parts.includes(part);
+
+const median = (values) => {
+  const sorted = values.slice().sort((a, b) => a - b);
+  return sorted.length ? sorted[Math.floor(sorted.length / 2)] : NaN;
+};
+
+// The editor's processing, as it runs on a picked file: read, decode, reduce, lift, preview, colours.
+async function liftQuality(page) {
+  const folders = fs.readdirSync(photosDir, { withFileTypes: true }).filter((d) => d.isDirectory()).map((d) => d.name).sort();
+  const rows = [];
+  const sheet = [];
+  for (const folder of folders) {
+    const names = fs.readdirSync(path.join(photosDir, folder)).filter((n) => /\.(jpe?g|png)$/i.test(n)).sort();
+    const results = [];
+    for (const name of names) {
+      const base64 = fs.readFileSync(path.join(photosDir, folder, name)).toString('base64');
+      results.push(await page.evaluate(async (b64) => {
+        const file = new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], 'photo.jpg', { type: 'image/jpeg' });
+        const t0 = performance.now();
+        const img = await QuenImaging.loadImage(await QuenImaging.fileToDataUrl(file));
+        const base = QuenImaging.toCanvas(img, 1000, 0);
+        const lift = QuenImaging.liftBackground(base, 30);
+        const kept = lift.ok ? lift.canvas : base;
+        const preview = kept.toDataURL('image/png');
+        const colours = QuenImaging.readColours(kept, lift.ok);
+        const ms = performance.now() - t0;
+        // A small copy for the contact sheet.
+        const k = Math.min(1, 180 / Math.max(kept.width, kept.height));
+        const thumb = document.createElement('canvas');
+        thumb.width = Math.max(1, Math.round(kept.width * k));
+        thumb.height = Math.max(1, Math.round(kept.height * k));
+        thumb.getContext('2d').drawImage(kept, 0, 0, thumb.width, thumb.height);
+        return { ok: lift.ok, removed: lift.removed, families: colours.map((c) => c.family), ms, thumb: thumb.toDataURL('image/png'), previewChars: preview.length };
+      }, base64));
+    }
+    const families = {};
+    for (const r of results) for (const f of r.families) families[f] = (families[f] || 0) + 1;
+    rows.push({
+      folder,
+      photos: results.length,
+      lifted: results.filter((r) => r.ok).length,
+      over88: results.filter((r) => r.removed > 0.88).length,
+      liftedOver88: results.filter((r) => r.ok && r.removed > 0.88).length,
+      medianMs: Math.round(median(results.map((r) => r.ms))),
+      families: Object.entries(families).sort((a, b) => b[1] - a[1]).map(([f, n]) => `${f} ${n}`).join(', '),
+    });
+    sheet.push({ folder, items: results.map((r, i) => ({ name: names[i], ok: r.ok, removed: r.removed, thumb: r.thumb })) });
+  }
+  return { rows, sheet };
+}
+
+// Draws the contact sheet in the page: one row per folder, cut-outs on a checkerboard, framed ones marked.
+async function contactSheet(page, sheet) {
+  const png = await page.evaluate(async (groups) => {
+    const cell = 190;
+    const label = 22;
+    const columns = Math.max(...groups.map((g) => g.items.length));
+    const c = document.createElement('canvas');
+    c.width = 120 + columns * cell;
+    c.height = groups.length * (cell + label);
+    const ctx = c.getContext('2d');
+    ctx.fillStyle = '#f4efe6';
+    ctx.fillRect(0, 0, c.width, c.height);
+    for (const [row, group] of groups.entries()) {
+      const y = row * (cell + label);
+      ctx.fillStyle = '#111';
+      ctx.font = '600 14px sans-serif';
+      ctx.fillText(group.folder, 8, y + cell / 2);
+      for (const [col, item] of group.items.entries()) {
+        const x = 120 + col * cell;
+        for (let yy = 0; yy < cell - 10; yy += 10) {
+          for (let xx = 0; xx < cell - 10; xx += 10) {
+            ctx.fillStyle = ((xx + yy) / 10) % 2 ? '#e2dccf' : '#fbf8f2';
+            ctx.fillRect(x + 5 + xx, y + 5 + yy, 10, 10);
+          }
+        }
+        const img = await QuenImaging.loadImage(item.thumb);
+        ctx.drawImage(img, x + 5 + (180 - img.width) / 2, y + 5 + (180 - img.height) / 2);
+        ctx.fillStyle = item.ok ? (item.removed > 0.88 ? '#c0322b' : '#2d6a3e') : '#6f685e';
+        ctx.font = '11px sans-serif';
+        ctx.fillText(`${item.ok ? 'cut' : 'framed'} ${(item.removed * 100).toFixed(0)} %`, x + 6, y + cell + 12);
+      }
+    }
+    return c.toDataURL('image/png');
+  }, sheet);
+  fs.mkdirSync(outDir, { recursive: true });
+  const file = path.join(outDir, 'wardrobe-contact-sheet.png');
+  fs.writeFileSync(file, Buffer.from(png.split(',')[1], 'base64'));
+  return file;
+}
+
+// A thousand pieces, 300 of them with photos in the cache; times drawing and redrawing the grid.
+async function gridSpeed(page) {
+  return page.evaluate(async () => {
+    const s = __shell;
+    const cats = QuenEngine.CATEGORIES.map((c) => c.id);
+    const fams = QuenEngine.FAMILY_IDS;
+    const photo = (() => {
+      const c = document.createElement('canvas');
+      c.width = 320;
+      c.height = 320;
+      const ctx = c.getContext('2d');
+      ctx.fillStyle = '#d9d2c5';
+      ctx.fillRect(0, 0, 320, 320);
+      ctx.fillStyle = '#1f2a44';
+      ctx.fillRect(70, 40, 180, 240);
+      return c.toDataURL('image/jpeg', 0.86);
+    })();
+    const art = QuenSamples.SAMPLE_WARDROBE.map((row) => row[2]);
+    for (let i = 0; i < 1000; i++) {
+      const withPhoto = i < 300;
+      const piece = {
+        id: `b${i}`, name: `Piece ${String(i).padStart(4, '0')} ${fams[i % fams.length]}`, category: cats[i % cats.length],
+        colors: [{ family: fams[i % fams.length], hex: QuenEngine.FAMILIES[fams[i % fams.length]].hex }],
+        warmth: 1 + (i % 5), occasions: [], pattern: false, rain: false, fav: i % 7 === 0, archived: false,
+        notes: i % 3 ? '' : 'wool', sample: !withPhoto, photo: withPhoto ? `pb${i}` : null, original: null,
+        cutout: withPhoto ? i % 2 === 0 : true, created: new Date(Date.UTC(2026, 0, 1) + i * 60000).toISOString(),
+        wornDates: [],
+      };
+      if (!withPhoto) piece.art = art[i % art.length];
+      s.state.items.push(piece);
+      if (withPhoto) s.photos.set(piece.photo, photo);
+    }
+    const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    // Time of the script and the layout it forces; painting follows in the next frame.
+    const timed = async (fn) => {
+      await frame();
+      const t0 = performance.now();
+      fn();
+      void document.getElementById('grid').offsetHeight;
+      const ms = performance.now() - t0;
+      await frame();
+      return ms;
+    };
+    // A cold drawing each time: fresh piece objects have no cards made yet.
+    const first = [];
+    for (let i = 0; i < 5; i++) {
+      s.state.items = s.state.items.map((piece) => structuredClone(piece));
+      first.push(await timed(() => s.go('wardrobe')));
+    }
+    const again = [];
+    for (let i = 0; i < 5; i++) again.push(await timed(() => s.go('wardrobe')));
+    const search = document.getElementById('search');
+    const keystroke = [];
+    for (const text of ['w', 'wo', 'woo', 'wool', 'woo', 'wo', 'w', '']) {
+      keystroke.push(await timed(() => { search.value = text; search.dispatchEvent(new Event('input')); }));
+    }
+    const chip = [];
+    for (const label of ['Tops', 'Shoes', 'All', 'Bags', 'All']) {
+      const button = [...document.querySelectorAll('#cat-filter button')].find((b) => b.firstChild.textContent === label);
+      chip.push(await timed(() => button.click()));
+    }
+    const sort = document.getElementById('sort');
+    const sorting = [];
+    for (const value of ['name', 'colour', 'worn', 'unworn', 'recent']) {
+      sorting.push(await timed(() => { sort.value = value; sort.dispatchEvent(new Event('change')); }));
+    }
+    return { first, again, keystroke, chip, sorting, cards: document.querySelectorAll('#grid .card').length };
+  });
+}
+
+// A 4000 × 3000 garment photo picked through the file chooser, timed to the lifted preview.
+async function editorSpeed(page) {
+  const jpeg = await page.evaluate(() => {
+    const photo = SyntheticPhotos.garmentOnFloor({ width: 4000, height: 3000, seed: 9 });
+    return photo.dataUrl.split(',')[1];
+  });
+  const runs = [];
+  for (let i = 0; i < 5; i++) {
+    await page.evaluate(() => {
+      window.__pick = {};
+      document.getElementById('file-input').addEventListener('change', () => { window.__pick.t0 = performance.now(); }, { capture: true, once: true });
+      const preview = document.getElementById('photo-preview');
+      preview.removeAttribute('src');
+      new MutationObserver((_, observer) => {
+        if (preview.src.startsWith('data:image/png')) { window.__pick.t1 = performance.now(); observer.disconnect(); }
+      }).observe(preview, { attributes: true, attributeFilter: ['src'] });
+    });
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.evaluate(() => window.quenActions.addPieces())]);
+    await chooser.setFiles({ name: 'twelve-megapixels.jpg', mimeType: 'image/jpeg', buffer: Buffer.from(jpeg, 'base64') });
+    await page.waitForFunction(() => window.__pick.t1 !== undefined);
+    runs.push(await page.evaluate(() => window.__pick.t1 - window.__pick.t0));
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.getElementById('piece-dialog').open);
+  }
+  return { bytes: Buffer.from(jpeg, 'base64').length, runs };
+}
+
+async function main() {
+  const browser = await launchChromium();
+  try {
+    const page = await browser.newPage({ viewport: { width: 1360, height: 900 } });
+    await page.addInitScript({ path: path.join(root, 'test', 'e2e', 'pages', 'synthetic-photos.js') });
+    await exposeShell(page, {});
+    await page.goto(pathToFileURL(path.join(root, 'ui', 'index.html')).href);
+    await page.evaluate(() => __shell.booted);
+
+    if (!wanted('lift')) {
+      // Not asked for.
+    } else if (fs.existsSync(photosDir)) {
+      const { rows, sheet } = await liftQuality(page);
+      console.log(`Lift on the real photos of ${photosDir} (tolerance 30, longest side 1000):`);
+      console.log('folder       photos  lifted  >88% removed (of them lifted)  median ms  colour families read');
+      for (const r of rows) {
+        console.log(`${r.folder.padEnd(12)} ${String(r.photos).padStart(6)}  ${String(r.lifted).padStart(6)}  ${String(r.over88).padStart(12)} (${r.liftedOver88})${' '.repeat(13)}${String(r.medianMs).padStart(6)}  ${r.families}`);
+      }
+      const total = rows.reduce((a, r) => ({ photos: a.photos + r.photos, lifted: a.lifted + r.lifted, over88: a.over88 + r.over88 }), { photos: 0, lifted: 0, over88: 0 });
+      console.log(`all          ${String(total.photos).padStart(6)}  ${String(total.lifted).padStart(6)}  ${String(total.over88).padStart(12)}`);
+      console.log(`Contact sheet: ${await contactSheet(page, sheet)}`);
+    } else {
+      console.log(`No real photos at ${photosDir}: lift quality skipped.`);
+    }
+
+    if (wanted('editor')) {
+      const editor = await editorSpeed(page);
+      console.log(`Editor, 12-megapixel JPEG (${(editor.bytes / 1e6).toFixed(1)} MB) from the pick to the lifted preview: ` +
+        `median ${Math.round(median(editor.runs))} ms (runs ${editor.runs.map(Math.round).join(', ')}; target 600 ms)`);
+    }
+    if (wanted('grid')) {
+      const grid = await gridSpeed(page);
+      const fmt = (values) => `median ${median(values).toFixed(1)} ms (max ${Math.max(...values).toFixed(1)})`;
+      console.log(`Wardrobe grid, 1,000 pieces (300 photos), ${grid.cards} cards: first drawing ${fmt(grid.first)} (target 100 ms); shown again ${fmt(grid.again)}`);
+      console.log(`  one keystroke of search ${fmt(grid.keystroke)}; filter chip ${fmt(grid.chip)}; sort ${fmt(grid.sorting)} (target 30 ms)`);
+    }
+  } finally {
+    await browser.close();
+  }
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

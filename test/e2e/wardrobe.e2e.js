@@ -1,0 +1,548 @@
+// The wardrobe and the piece editor, clicked through as a user would: the photo queue, the
+// editor's fields and tools, editing, samples, deleting, store refusals and bad files, from the
+// app's files (browser database) and under the host (files on disk).
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { test, expect } = require('./support/fixtures');
+const { exposeShell } = require('./shell-internals');
+const {
+  sharedPhotos, garmentFiles, storedPhotoIds, photoFile, storedDocument, seedDocument, pickFiles, recordToasts,
+} = require('./support/wardrobe');
+
+const SHELL = { expose: ['scrubIds'], read: ['locks', 'studio'] };
+
+async function start(page, openApp) {
+  await page.addInitScript({ path: path.join(__dirname, 'pages', 'synthetic-photos.js') });
+  await exposeShell(page, SHELL);
+  const host = await openApp();
+  await page.evaluate(() => __shell.booted);
+  return host;
+}
+
+async function reload(page) {
+  await page.reload();
+  await page.evaluate(() => __shell.booted);
+}
+
+const toWardrobe = (page) => page.locator('.nav button[data-view="wardrobe"]').click();
+const flush = (page) => page.evaluate(() => __shell.flush());
+const dialog = (page) => page.locator('#piece-dialog');
+const editorText = (page) => page.evaluate(() => ({
+  step: document.getElementById('piece-step').textContent,
+  title: document.getElementById('piece-title').textContent,
+  save: document.getElementById('p-save').textContent,
+  skip: !document.getElementById('p-skip').hidden,
+  remove: !document.getElementById('p-delete').hidden,
+}));
+const swatch = (page, label) => page.locator(`#p-colours button[aria-label="${label}"]`);
+const chosenColours = (page) => page.locator('#p-colours button[aria-pressed="true"]')
+  .evaluateAll((buttons) => buttons.map((b) => [b.getAttribute('aria-label'), b.dataset.rank || null]));
+const checkedWarmth = (page) => page.locator('#p-warmth button[aria-checked="true"]').textContent();
+
+// Waits until the editor shows the given eyebrow with a processed preview.
+async function waitForPiece(page, step) {
+  await expect(page.locator('#piece-step')).toHaveText(step);
+  await expect(page.locator('#photo-preview')).toHaveAttribute('src', /^data:image\/png/);
+}
+
+for (const opening of ['files', 'served']) {
+  test.describe(`wardrobe ${opening === 'files' ? 'from the app\'s files' : 'under the host'}`, () => {
+    test.use({ opening });
+
+    test('a queue of photos: 60 of 75, the fields\' rules, skipping, closing mid-queue, and toasts', async ({ page, openApp }) => {
+      const host = await start(page, openApp);
+      await toWardrobe(page);
+      await expect(page.locator('#wardrobe-empty')).toBeVisible();
+      const toasts = await recordToasts(page);
+
+      // 75 photos: the first 60 are queued.
+      await pickFiles(page, '#add-pieces', await garmentFiles(page, 75));
+      await waitForPiece(page, 'Piece 1 of 60');
+      expect(await editorText(page)).toEqual({
+        step: 'Piece 1 of 60', title: 'Describe this piece', save: 'Save & next', skip: true, remove: false,
+      });
+      expect((await toasts())[0]).toMatch(/first 60 photos/);
+      await expect(page.locator('#lift-note')).toHaveText('Background lifted. Adjust the tolerance if edges look rough.');
+      await expect(page.locator('#p-name')).toHaveValue('');
+
+      // A category proposes a name and its warmth; the read colour leads the name.
+      const read = await chosenColours(page);
+      expect(read).toHaveLength(1);
+      await page.locator('#p-cat button', { hasText: 'Outerwear' }).click();
+      await expect(page.locator('#p-name')).toHaveValue(`${read[0][0]} outerwear`);
+      expect(await checkedWarmth(page)).toBe('Warm');
+      await page.locator('#p-cat button', { hasText: 'Dress' }).click();
+      expect(await checkedWarmth(page)).toBe('Light');
+
+      // Colours: the only one stays; a second is ranked; a third replaces the second.
+      await swatch(page, read[0][0]).click();
+      expect(await chosenColours(page)).toEqual([[read[0][0], null]]);
+      const others = ['Red', 'Olive', 'Camel'].filter((label) => label !== read[0][0]);
+      await swatch(page, others[0]).click();
+      expect(await chosenColours(page)).toEqual(expect.arrayContaining([[read[0][0], '1'], [others[0], '2']]));
+      await swatch(page, others[1]).click();
+      expect(await chosenColours(page)).toEqual(expect.arrayContaining([[read[0][0], '1'], [others[1], '2']]));
+      expect(await chosenColours(page)).toHaveLength(2);
+
+      // A chosen warmth survives a category change; a typed name stops the proposals, even cleared.
+      await page.locator('#p-warmth button', { hasText: 'Very warm' }).click();
+      await page.locator('#p-cat button', { hasText: 'Knit' }).click();
+      expect(await checkedWarmth(page)).toBe('Very warm');
+      await expect(page.locator('#p-name')).toHaveValue(`${read[0][0]} knit`);
+      await page.locator('#p-name').fill('');
+      await page.locator('#p-cat button', { hasText: 'Top' }).click();
+      await expect(page.locator('#p-name')).toHaveValue('');
+      await page.locator('#p-name').fill('Winter jumper');
+      await page.locator('#p-occ button', { hasText: 'Office' }).click();
+      await page.locator('#p-occ button', { hasText: 'Everyday' }).click();
+      await page.locator('#p-notes').fill('Merino, hand wash');
+      await page.locator('#p-fav').check();
+      await page.locator('#p-save').click();
+
+      // The second photo opens in the same dialog with fresh fields.
+      await waitForPiece(page, 'Piece 2 of 60');
+      await expect(page.locator('#p-name')).toHaveValue('');
+      expect(await page.locator('#p-cat button[aria-checked="true"]').count()).toBe(0);
+      await page.locator('#p-cat button', { hasText: 'Shoes' }).click();
+      await page.locator('#lift').uncheck();
+      await expect(page.locator('#lift-note')).toHaveText('Shown as a framed photo.');
+      await expect(page.locator('#tol')).toBeDisabled();
+      await page.locator('#p-save').click();
+      await waitForPiece(page, 'Piece 3 of 60');
+      await page.locator('#p-skip').click();
+      await waitForPiece(page, 'Piece 4 of 60');
+
+      // Closing mid-queue drops the rest and reports what was added.
+      await page.locator('#piece-dialog button[data-close]', { hasText: 'Cancel' }).click();
+      await expect(dialog(page)).not.toBeVisible();
+      await expect(page.locator('#toast')).toHaveText('Added 2 pieces to your wardrobe.');
+      await expect(page.locator('#grid .card')).toHaveCount(2);
+      await expect(page.locator('#nav-count')).toHaveText('2');
+
+      // What was written: two pieces, each with a photo and an original in the store.
+      await flush(page);
+      const doc = await storedDocument(page, host);
+      expect(doc.items.map((p) => p.name)).toEqual(['Winter jumper', expect.stringMatching(/ shoes$/)]);
+      const [jumper, shoes] = doc.items;
+      expect(jumper).toMatchObject({
+        category: 'top', warmth: 5, occasions: ['office', 'everyday'], fav: true, notes: 'Merino, hand wash',
+        sample: false, archived: false, cutout: true, wornDates: [],
+      });
+      expect(jumper.colors).toHaveLength(2);
+      expect(shoes).toMatchObject({ category: 'shoes', warmth: 2, cutout: false });
+      expect(await storedPhotoIds(page, host)).toEqual([jumper.original, jumper.photo, shoes.original, shoes.photo].sort());
+      if (host) {
+        expect(path.extname(photoFile(host, jumper.photo))).toBe('.png');
+        expect(path.extname(photoFile(host, shoes.photo))).toBe('.jpg');
+        expect(path.extname(photoFile(host, jumper.original))).toBe('.jpg');
+      }
+
+      // One photo: "New piece", no Skip, "Save piece", the singular toast.
+      await pickFiles(page, '#add-pieces', await garmentFiles(page, 1, { prefix: 'single' }));
+      await waitForPiece(page, 'New piece');
+      expect(await editorText(page)).toMatchObject({ save: 'Save piece', skip: false, remove: false });
+      await page.locator('#p-cat button', { hasText: 'Bag' }).click();
+      await page.locator('#p-save').click();
+      await expect(dialog(page)).not.toBeVisible();
+      await expect(page.locator('#toast')).toHaveText('Added 1 piece to your wardrobe.');
+
+      // Skipping every file closes the dialog without a toast.
+      await pickFiles(page, '#add-pieces', await garmentFiles(page, 2, { prefix: 'skipped' }));
+      await waitForPiece(page, 'Piece 1 of 2');
+      await page.locator('#p-skip').click();
+      await waitForPiece(page, 'Piece 2 of 2');
+      expect((await editorText(page)).save).toBe('Save piece');
+      const before = (await toasts()).length;
+      await page.locator('#p-skip').click();
+      await expect(dialog(page)).not.toBeVisible();
+      expect((await toasts()).slice(before)).toEqual([]);
+      await expect(page.locator('#grid .card')).toHaveCount(3);
+    });
+
+    test('editing: re-processing stores new photos and removes the old ones after the write; a sample turns ordinary', async ({ page, openApp }) => {
+      const host = await start(page, openApp);
+      await toWardrobe(page);
+      await pickFiles(page, '#add-pieces', await garmentFiles(page, 1));
+      await waitForPiece(page, 'New piece');
+      await page.locator('#p-cat button', { hasText: 'Top' }).click();
+      await page.locator('#p-save').click();
+      await expect(dialog(page)).not.toBeVisible();
+      await flush(page);
+      const first = (await storedDocument(page, host)).items[0];
+
+      // The card opens the piece; the tools wait for the original.
+      await page.locator('#grid .card').first().click();
+      expect(await editorText(page)).toEqual({ step: 'Top', title: first.name, save: 'Save piece', skip: false, remove: true });
+      await expect(page.locator('#rot-r')).toBeEnabled();
+      await expect(page.locator('#lift')).toBeChecked();
+      await page.locator('#p-cat button', { hasText: 'Knit' }).click();
+      expect(await checkedWarmth(page)).toBe(await page.locator('#p-warmth button').nth(first.warmth - 1).textContent());
+      await page.locator('#rot-r').click();
+      await expect(page.locator('#lift-note')).toHaveText('Background lifted. Adjust the tolerance if edges look rough.');
+
+      // The write is held: the new photos are stored, the old ones stay until it lands.
+      let release;
+      const held = new Promise((resolve) => { release = resolve; });
+      await page.evaluate(() => { window.__holdWrites = true; });
+      if (host) {
+        await page.route('**/api', async (route) => {
+          const body = JSON.parse(route.request().postData() || '{}');
+          if (body.action === 'save') await held;
+          await route.continue();
+        });
+      } else {
+        await page.evaluate(() => {
+          const put = IDBObjectStore.prototype.put;
+          window.__heldPuts = [];
+          IDBObjectStore.prototype.put = function (value, key) {
+            if (key === 'state' && window.__holdWrites) throw new DOMException('Held by the test', 'QuotaExceededError');
+            return put.call(this, value, key);
+          };
+        });
+      }
+      await page.locator('#p-save').click();
+      await expect(dialog(page)).not.toBeVisible();
+      const edited = await page.evaluate(() => ({ ...__shell.state.items[0] }));
+      expect(edited.photo).not.toBe(first.photo);
+      expect(edited.original).not.toBe(first.original);
+      expect(edited.colors).toEqual(first.colors);
+      expect(edited.category).toBe('knit');
+      const flushed = flush(page);
+      if (!host) {
+        // Under the browser database the held write fails: the old photos must stay.
+        await flushed;
+        await expect(page.locator('#banner')).toBeVisible();
+        await page.waitForTimeout(200);
+      }
+      expect(await storedPhotoIds(page, host)).toEqual([first.original, first.photo, edited.original, edited.photo].sort());
+      release();
+      await page.evaluate(() => { window.__holdWrites = false; __shell.save(); return __shell.flush(); });
+      await flushed;
+      await expect.poll(() => storedPhotoIds(page, host)).toEqual([edited.original, edited.photo].sort());
+      expect((await storedDocument(page, host)).items[0]).toMatchObject({ photo: edited.photo, category: 'knit' });
+
+      // A sample piece whose photo is replaced becomes an ordinary piece.
+      await page.locator('#samples-toggle').click();
+      const sample = page.locator('#grid .card', { hasText: 'Striped top' });
+      await expect(sample.locator('.badge')).toHaveText('Sample');
+      await sample.click();
+      await expect(page.locator('#lift-note')).toHaveText('Illustrated sample. Replace the photo to use your own.');
+      await expect(page.locator('#rot-l')).toBeDisabled();
+      await pickFiles(page, '#replace-photo', await garmentFiles(page, 1, { prefix: 'replacement' }));
+      await expect(page.locator('#lift-note')).toHaveText('Background lifted. Adjust the tolerance if edges look rough.');
+      await expect(page.locator('#rot-l')).toBeEnabled();
+      await page.locator('#p-save').click();
+      await expect(dialog(page)).not.toBeVisible();
+      const card = page.locator('#grid .card', { hasText: 'Striped top' });
+      await expect(card.locator('.badge')).toHaveCount(0);
+      await expect(card.locator('img')).toHaveAttribute('src', /^data:image\/png/);
+      await flush(page);
+      const turned = (await storedDocument(page, host)).items.find((p) => p.name === 'Striped top');
+      expect(turned).toMatchObject({ sample: false, cutout: true });
+      expect(turned.art).toBeUndefined();
+      expect(await storedPhotoIds(page, host)).toEqual(expect.arrayContaining([turned.photo, turned.original]));
+
+      // After a reload the photos come back from the store.
+      await reload(page);
+      await toWardrobe(page);
+      await expect(page.locator('#grid .card', { hasText: 'Striped top' }).locator('img')).toHaveAttribute('src', /^data:image\/png/);
+    });
+
+    test('removing the samples and deleting a piece clean looks, plans, held pieces and frames', async ({ page, openApp }) => {
+      const host = await start(page, openApp);
+      const own = { id: 'own1', name: 'Blue shirt', category: 'top', colors: [{ family: 'navy', hex: '#1f2a44' }], created: '2026-01-01T00:00:00.000Z' };
+      const sample = (id, category) => ({ id, name: `Sample ${id}`, category, art: 'tee', sample: true, colors: [{ family: 'white', hex: '#f8f7f3' }] });
+      const doc = {
+        items: [own, sample('s1', 'top'), sample('s2', 'bottom')],
+        looks: [
+          { id: 'lonly', name: 'Only samples', itemIds: ['s1', 's2'], created: '2026-01-02T00:00:00.000Z' },
+          { id: 'lmixed', name: 'Mixed', itemIds: ['own1', 's2'], layout: 'grid4', cells: ['own1', 's2', null, null], created: '2026-01-03T00:00:00.000Z' },
+        ],
+        plans: {
+          '2026-03-02': { itemIds: ['s1', 's2'], weather: null, worn: false },
+          '2026-03-03': { itemIds: ['own1', 's1'], weather: null, worn: false },
+        },
+      };
+      if (!host) await seedDocument(page, null, doc);
+      else seedDocument(page, host, doc);
+      await reload(page);
+      await page.evaluate(() => {
+        __shell.locks.add('s1');
+        __shell.locks.add('own1');
+        __shell.studio.slots.splice(0, 3, 's1', 'own1', 's2');
+      });
+      await toWardrobe(page);
+      await expect(page.locator('#samples-toggle')).toHaveText('Remove sample pieces');
+      await page.locator('#samples-toggle').click();
+      await expect(page.locator('#confirm-title')).toHaveText('Remove sample pieces?');
+      await expect(page.locator('#confirm-yes')).toHaveClass('primary');
+      await page.locator('#confirm-yes').click();
+      await expect(page.locator('#grid .card')).toHaveCount(1);
+      await expect(page.locator('#samples-toggle')).toHaveText('Add sample wardrobe');
+      await flush(page);
+      let stored = await storedDocument(page, host);
+      expect(stored.items.map((p) => p.id)).toEqual(['own1']);
+      expect(stored.looks).toEqual([expect.objectContaining({ id: 'lmixed', itemIds: ['own1'], cells: ['own1', null, null, null] })]);
+      expect(stored.plans['2026-03-02'].itemIds).toEqual([]);
+      expect(stored.plans['2026-03-03'].itemIds).toEqual(['own1']);
+      expect(await page.evaluate(() => [[...__shell.locks], __shell.studio.slots.slice(0, 3)])).toEqual([['own1'], [null, 'own1', null]]);
+
+      // Deleting the last piece asks first (Cancel keeps it), then takes it out everywhere.
+      await page.locator('#grid .card').first().click();
+      await page.locator('#p-delete').click();
+      await expect(page.locator('#confirm-title')).toHaveText('Delete “Blue shirt”?');
+      await expect(page.locator('#confirm-yes')).toHaveClass('danger');
+      await page.locator('#confirm-dialog button[value="no"]').click();
+      await expect(page.locator('#piece-dialog')).toBeVisible();
+      await page.locator('#p-delete').click();
+      await page.locator('#confirm-yes').click();
+      await expect(dialog(page)).not.toBeVisible();
+      await expect(page.locator('#wardrobe-empty')).toBeVisible();
+      await flush(page);
+      stored = await storedDocument(page, host);
+      expect(stored.items).toEqual([]);
+      expect(stored.looks).toEqual([]);
+      expect(Object.values(stored.plans).map((plan) => plan.itemIds)).toEqual([[], []]);
+      expect(await page.evaluate(() => [__shell.locks.size, __shell.studio.slots.filter(Boolean)])).toEqual([0, []]);
+    });
+  });
+}
+
+test.describe('wardrobe under the host', () => {
+  test.use({ opening: 'served' });
+
+  test('a store refusal keeps the dialog open with its error and adds nothing, not even half a photo', async ({ page, openApp }) => {
+    const host = await start(page, openApp);
+    await toWardrobe(page);
+    let refuse = 'photo';
+    let puts = 0;
+    await page.route('**/api', async (route) => {
+      const body = JSON.parse(route.request().postData() || '{}');
+      if (body.action === 'putPhoto') {
+        puts += 1;
+        // 'photo': the first put fails; 'original': the photo is stored, the original refused.
+        if (refuse === 'photo' || (refuse === 'original' && body.id.startsWith('o'))) {
+          return route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify({ ok: false, error: 'Disk full' }) });
+        }
+      }
+      return route.continue();
+    });
+    await pickFiles(page, '#add-pieces', await garmentFiles(page, 2));
+    await waitForPiece(page, 'Piece 1 of 2');
+    await page.locator('#p-cat button', { hasText: 'Top' }).click();
+    for (const step of ['photo', 'original']) {
+      refuse = step;
+      await page.locator('#p-save').click();
+      await expect(page.locator('#piece-error')).toHaveText('Could not save this photo: Disk full. Your storage may be full.');
+      await expect(dialog(page)).toBeVisible();
+      await expect(page.locator('#p-save')).toBeEnabled();
+      expect(await page.evaluate(() => __shell.state.items.length)).toBe(0);
+      await expect.poll(() => storedPhotoIds(page, host)).toEqual([]);
+    }
+    expect(puts).toBe(3);
+
+    // The store takes it again: the same piece saves, and the queue goes on.
+    refuse = null;
+    await page.locator('#p-save').click();
+    await waitForPiece(page, 'Piece 2 of 2');
+    await expect(page.locator('#piece-error')).toHaveText('');
+    await page.keyboard.press('Escape');
+    await expect(page.locator('#toast')).toHaveText('Added 1 piece to your wardrobe.');
+    await flush(page);
+    const [piece] = (await storedDocument(page, host)).items;
+    expect(await storedPhotoIds(page, host)).toEqual([piece.original, piece.photo].sort());
+  });
+});
+
+test.describe('wardrobe from the app\'s files', () => {
+  test('bad files each give their message, the queue goes on and nothing is stored', async ({ page, openApp }) => {
+    await start(page, openApp);
+    await toWardrobe(page);
+    const toasts = await recordToasts(page);
+    const [good] = await garmentFiles(page, 1, { prefix: 'good' });
+    const svg = '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40"><rect width="40" height="40" fill="red"/></svg>';
+    // Files on disk, since the chooser takes a file this large only by its path.
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vestrolande-bad-'));
+    const files = [
+      ['empty.jpg', Buffer.alloc(0)],
+      ['notes.jpg', Buffer.from('not a picture at all')],
+      ['cut-short.jpg', good.buffer.subarray(0, Math.floor(good.buffer.length * 0.6))],
+      ['huge.jpg', good.buffer],
+      ['drawing.svg', Buffer.from(svg)],
+      ['good.jpg', good.buffer],
+    ].map(([name, bytes]) => {
+      fs.writeFileSync(path.join(dir, name), bytes);
+      return path.join(dir, name);
+    });
+    fs.truncateSync(files[3], 60000001);
+    try {
+      await pickFiles(page, '#add-pieces', files);
+      await waitForPiece(page, 'Piece 6 of 6');
+    } finally {
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+    expect(await toasts()).toEqual([
+      'empty.jpg: This file is empty.',
+      'notes.jpg: This image could not be opened. Try a JPEG or PNG.',
+      'cut-short.jpg: This photo is incomplete (the file ends too early). Copy it again from the camera or phone.',
+      'huge.jpg: This photo is too large.',
+      'drawing.svg: This is a drawing (SVG), not a photo. Choose a JPEG, PNG or WebP photo.',
+    ]);
+    expect(await storedPhotoIds(page, null)).toEqual([]);
+    await page.keyboard.press('Escape');
+    await expect(dialog(page)).not.toBeVisible();
+
+    // Files that are not pictures at all start no queue.
+    await pickFiles(page, '#add-pieces', [{ name: 'list.txt', mimeType: 'text/plain', buffer: Buffer.from('socks') }]);
+    await expect(page.locator('#toast')).toHaveText('Choose image files (JPEG, PNG or WebP).');
+    await expect(dialog(page)).not.toBeVisible();
+  });
+
+  test('grid: filter chips with counts, search over notes, the sorts, the empty state and the drop hint', async ({ page, openApp }) => {
+    await start(page, openApp);
+    const piece = (id, name, category, family, extra) => ({
+      id, name, category, colors: [{ family, hex: '#777777' }], wornDates: [], ...extra,
+    });
+    await seedDocument(page, null, {
+      items: [
+        piece('a', 'beta shirt', 'top', 'red', { created: '2026-01-02T00:00:00.000Z', wornDates: ['2026-01-05'] }),
+        piece('b', 'Alpha coat', 'outer', 'black', { created: '2026-01-03T00:00:00.000Z', notes: 'Wool from the market' }),
+        piece('c', 'Ćelo top', 'top', 'navy', { wornDates: ['2026-01-05', '2026-01-06'] }),
+        piece('d', 'Old jeans', 'bottom', 'denim', { created: '2026-01-01T00:00:00.000Z', archived: true }),
+        piece('e', 'Zeta tee', 'top', 'black', { created: '2026-01-02T00:00:00.000Z', fav: true }),
+      ],
+    });
+    await reload(page);
+    await toWardrobe(page);
+    const names = () => page.locator('#grid .card .nm').allTextContents();
+    const chips = await page.locator('#cat-filter button').evaluateAll((buttons) => buttons.map((b) => b.textContent));
+    expect(chips).toEqual(['All4', 'Tops3', 'Knits & layers0', 'Bottoms0', 'Dresses0', 'Outerwear1', 'Shoes0', 'Bags0', 'Accessories0']);
+    expect(await names()).toEqual(['Alpha coat', 'beta shirt', 'Zeta tee', 'Ćelo top']);
+    const sorts = { colour: ['Alpha coat', 'Zeta tee', 'Ćelo top', 'beta shirt'], worn: ['Ćelo top', 'beta shirt', 'Alpha coat', 'Zeta tee'],
+      unworn: ['Alpha coat', 'Zeta tee', 'beta shirt', 'Ćelo top'], name: ['Alpha coat', 'beta shirt', 'Ćelo top', 'Zeta tee'] };
+    for (const [value, order] of Object.entries(sorts)) {
+      await page.locator('#sort').selectOption(value);
+      expect(await names(), value).toEqual(order);
+    }
+    await expect(page.locator('#grid .card', { hasText: 'Zeta tee' }).locator('.fav')).toHaveText('★');
+    await expect(page.locator('#grid .card', { hasText: 'Ćelo top' }).locator('.ct')).toHaveText('Top · worn 2×');
+    await page.locator('#cat-filter button', { hasText: 'Tops' }).click();
+    await expect(page.locator('#cat-filter button.active')).toHaveText('Tops3');
+    expect(await names()).toEqual(['beta shirt', 'Ćelo top', 'Zeta tee']);
+    await page.locator('#search').fill('WOOL');
+    expect(await names()).toEqual([]);
+    await expect(page.locator('#wardrobe-empty')).toBeHidden();
+    await page.locator('#cat-filter button', { hasText: 'All' }).click();
+    expect(await names()).toEqual(['Alpha coat']);
+
+    // The drop hint: only for files, kept while passing over children, gone on leaving.
+    const drag = (type, kind) => page.evaluate(([t, k]) => {
+      const data = new DataTransfer();
+      if (k === 'files') data.items.add(new File(['x'], 'a.jpg', { type: 'image/jpeg' }));
+      else data.setData('text/plain', 'just text');
+      document.getElementById('drop').dispatchEvent(new DragEvent(t, { bubbles: true, cancelable: true, dataTransfer: data }));
+    }, [type, kind]);
+    await drag('dragenter', 'text');
+    await expect(page.locator('#drop-hint')).toBeHidden();
+    await drag('dragenter', 'files');
+    await drag('dragenter', 'files');
+    await drag('dragleave', 'files');
+    await expect(page.locator('#drop-hint')).toBeVisible();
+    await expect(page.locator('#drop')).toHaveClass(/dragging/);
+    await drag('dragleave', 'files');
+    await expect(page.locator('#drop-hint')).toBeHidden();
+    await expect(page.locator('#drop')).not.toHaveClass(/dragging/);
+    await page.evaluate(() => {
+      const data = new DataTransfer();
+      data.items.add(new File(['socks'], 'list.txt', { type: 'text/plain' }));
+      document.getElementById('drop').dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: data }));
+    });
+    await expect(page.locator('#toast')).toHaveText('Choose image files (JPEG, PNG or WebP).');
+  });
+});
+
+// Real photographs of clothes on floors, beds and hangers, from the shared folder beside the project.
+const FOLDER_CATEGORY = { dress: 'Dress', hat: 'Accessory', longsleeve: 'Top', outwear: 'Outerwear', pants: 'Bottom', shoes: 'Shoes' };
+
+test.describe('real photos under the host', () => {
+  test.use({ opening: 'served' });
+  test.skip(!fs.existsSync(sharedPhotos), `the shared photos are not at ${sharedPhotos}`);
+
+  test('a dozen dropped on the wardrobe walk the queue into cut-outs or framed photos, with originals and colours on disk', async ({ page, openApp }) => {
+    test.setTimeout(120_000);
+    const host = await start(page, openApp);
+    await toWardrobe(page);
+    const chosen = Object.keys(FOLDER_CATEGORY).flatMap((folder) => fs.readdirSync(path.join(sharedPhotos, folder))
+      .filter((name) => name.endsWith('.jpg')).sort().slice(0, 2).map((name) => ({ folder, name })));
+    const payload = chosen.map(({ folder, name }) => ({
+      name, base64: fs.readFileSync(path.join(sharedPhotos, folder, name)).toString('base64'),
+    }));
+    // A drop of the files, as the browser delivers one from the file manager.
+    await page.evaluate((files) => {
+      const data = new DataTransfer();
+      for (const { name, base64 } of files) {
+        data.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name, { type: 'image/jpeg' }));
+      }
+      const zone = document.getElementById('drop');
+      for (const type of ['dragenter', 'dragover', 'drop']) {
+        zone.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: data }));
+      }
+    }, payload);
+    const notes = [];
+    const bitten = [];
+    for (const [i, { folder }] of chosen.entries()) {
+      await waitForPiece(page, `Piece ${i + 1} of ${chosen.length}`);
+      const note = page.locator('#lift-note');
+      if ((await note.textContent()).includes('bitten into')) {
+        // A pale garment on a pale floor: the user lowers the tolerance until the piece is whole.
+        bitten.push(chosen[i].name);
+        await page.locator('#tol').focus();
+        for (let k = 0; k < 12; k++) await page.keyboard.press('ArrowLeft');
+        await expect(note).toHaveText('Background lifted. Adjust the tolerance if edges look rough.');
+      }
+      notes.push(await note.textContent());
+      await page.locator('#p-cat button', { hasText: FOLDER_CATEGORY[folder] }).click();
+      await page.locator('#p-save').click();
+    }
+    await expect(dialog(page)).not.toBeVisible();
+    await expect(page.locator('#toast')).toHaveText(`Added ${chosen.length} pieces to your wardrobe.`);
+    // The white trousers among them lose most of themselves at the first tolerance.
+    expect(bitten.length).toBeGreaterThan(0);
+    await flush(page);
+    const pieces = (await storedDocument(page, host)).items;
+    expect(pieces).toHaveLength(chosen.length);
+    const families = await page.evaluate(() => QuenEngine.FAMILY_IDS);
+    for (const [i, piece] of pieces.entries()) {
+      const lifted = notes[i].startsWith('Background lifted');
+      expect(piece.cutout, `${chosen[i].folder}/${chosen[i].name}`).toBe(lifted);
+      const photo = fs.readFileSync(photoFile(host, piece.photo));
+      const original = fs.readFileSync(photoFile(host, piece.original));
+      expect(original.subarray(0, 3)).toEqual(Buffer.from([0xff, 0xd8, 0xff]));
+      if (lifted) {
+        expect(photo.subarray(1, 4).toString()).toBe('PNG');
+        expect(photo[25]).toBe(6); // colour type: RGB with alpha
+      } else {
+        expect(photo.subarray(0, 3)).toEqual(Buffer.from([0xff, 0xd8, 0xff]));
+      }
+      expect(piece.colors.length).toBeGreaterThanOrEqual(1);
+      expect(families).toEqual(expect.arrayContaining(piece.colors.map((c) => c.family)));
+    }
+    // Cut-outs are transparent where the background was, as drawn from the file on disk.
+    const clearShares = await page.evaluate(async (urls) => Promise.all(urls.map(async (url) => {
+      const img = await QuenImaging.loadImage(url);
+      const c = document.createElement('canvas');
+      c.width = img.naturalWidth;
+      c.height = img.naturalHeight;
+      const ctx = c.getContext('2d');
+      ctx.drawImage(img, 0, 0);
+      const data = ctx.getImageData(0, 0, c.width, c.height).data;
+      let clear = 0;
+      for (let i = 3; i < data.length; i += 4) if (data[i] === 0) clear += 1;
+      return clear / (data.length / 4);
+    })), pieces.filter((p) => p.cutout).map((p) => `data:image/png;base64,${fs.readFileSync(photoFile(host, p.photo)).toString('base64')}`));
+    expect(clearShares.length).toBeGreaterThan(0);
+    for (const share of clearShares) expect(share).toBeGreaterThan(0.02);
+    await expect(page.locator('#grid .card')).toHaveCount(chosen.length);
+  });
+});
