@@ -2420,6 +2420,30 @@
   // Only a whole data URL of the three photo formats, with nothing but base64 after the comma.
   const PHOTO_DATA_URL = /^data:image\/(png|jpeg|webp);base64,[A-Za-z0-9+/=]+$/;
 
+  // A few store calls at a time: a backup moves hundreds of photos, and the host answers each
+  // request on its own connection.
+  const STORE_CALLS_AT_ONCE = 4;
+
+  /** Runs `work(entry, index)` on every entry, a few at a time; after a failure no new entry starts, and it rejects with the first failure. */
+  async function fewAtOnce(list, work) {
+    let next = 0;
+    let failed = false;
+    let failure;
+    const worker = async () => {
+      while (!failed && next < list.length) {
+        const i = next++;
+        try {
+          await work(list[i], i);
+        } catch (err) {
+          if (!failed) failure = err;
+          failed = true;
+        }
+      }
+    };
+    await Promise.all(Array.from({ length: Math.min(STORE_CALLS_AT_ONCE, list.length) }, worker));
+    if (failed) throw failure;
+  }
+
   // While a restore or a deletion of everything runs, another one would interleave its photo steps.
   let replacing = false;
 
@@ -2467,16 +2491,14 @@
     await flush();
     const stateText = JSON.stringify(state);
     const ids = photoIdsOf(state);
-    const entries = [];
+    const found = [];
     try {
-      for (const id of ids) {
-        const data = photos.get(id) || await QuenStore.getPhoto(id);
-        if (data) entries.push(`${JSON.stringify(id)}:${JSON.stringify(data)}`);
-      }
+      await fewAtOnce(ids, async (id, i) => { found[i] = photos.get(id) || await QuenStore.getPhoto(id); });
     } catch (err) {
       toast(`Export failed: ${messageOf(err)}`);
       return;
     }
+    const entries = ids.map((id, i) => found[i] && `${JSON.stringify(id)}:${JSON.stringify(found[i])}`).filter(Boolean);
     // Written by hand so that the members keep their order, photos included, whatever the ids look like.
     const text = `{"app":"Vestrolande","version":1,"kind":"backup","exported":${JSON.stringify(new Date().toISOString())},` +
       `"state":${stateText},"photos":{${entries.join(',')}}}`;
@@ -2545,27 +2567,25 @@
    * later restore or deletion).
    */
   async function restore({ doc, incoming }) {
-    const stored = new Map();
-    for (const id of photoIdsOf(doc)) {
-      const data = Object.prototype.hasOwnProperty.call(incoming, id) ? incoming[id] : null;
-      if (typeof data !== 'string' || !PHOTO_DATA_URL.test(data)) continue;
-      await QuenStore.putPhoto(id, data);
-      stored.set(id, data);
-    }
+    const accepted = photoIdsOf(doc).filter((id) => Object.prototype.hasOwnProperty.call(incoming, id) &&
+      typeof incoming[id] === 'string' && PHOTO_DATA_URL.test(incoming[id]));
+    await fewAtOnce(accepted, (id) => QuenStore.putPhoto(id, incoming[id]));
     await replaceWith(doc);
-    for (const piece of doc.items) if (stored.has(piece.photo)) photos.set(piece.photo, stored.get(piece.photo));
+    // The stored display photos are already at hand; loadPhotos fetches only the others.
+    const stored = new Set(accepted);
+    for (const piece of doc.items) if (stored.has(piece.photo)) photos.set(piece.photo, incoming[piece.photo]);
     await loadPhotos();
     renderAll();
     await deleteUnusedPhotos();
     toast('Backup restored.');
   }
 
-  /** Deletes, one at a time, every stored photo the document in use does not name; true when all went. */
+  /** Deletes every stored photo the document in use does not name; true when all went. */
   async function deleteUnusedPhotos() {
     try {
       const listed = await QuenStore.listPhotos();
       const used = new Set(photoIdsOf(state));
-      for (const id of listed) if (!used.has(id)) await QuenStore.deletePhoto(id);
+      await fewAtOnce(listed.filter((id) => !used.has(id)), (id) => QuenStore.deletePhoto(id));
       return true;
     } catch {
       // What stays is named by nothing; the next restore or deletion of everything clears it.

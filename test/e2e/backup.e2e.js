@@ -100,7 +100,8 @@ for (const opening of ['files', 'served']) {
           if (refuse) await answerConfirm(page, true);
           await toastText(page, message);
           expect(await inUse(page)).toBe(before.state);
-          expect(await stored(page, host)).toBe(before.doc);
+          // As it was, or the same wardrobe written again by the save that a failed write re-arms.
+          expect([before.doc, before.state]).toContain(await stored(page, host));
           expect(await storedPhotos(page)).toMatchObject(before.photos);
         });
       }
@@ -201,3 +202,46 @@ for (const opening of ['files', 'served']) {
     });
   });
 }
+
+// From the files: under the host the tests' network guard would carry every 4 MB photo request.
+test.describe('hostile backups from the app\'s files', () => {
+  test('a 40 MB backup with markup in every name and photos that are no data URLs: restored as text, nothing runs', async ({ page, openApp }) => {
+    const host = await start(page, openApp);
+    // Short enough to pass whole through the document's 80-character name limit.
+    const markup = (field) => `${field}<img src=x onerror="window.__ran=1"><script>window.__ran=2</script>`;
+    const place = { name: markup('place'), region: markup('region'), country: markup('country'), lat: 1, lon: 2 };
+    // Ten photos of 3 MB each (4 MB as base64), random bytes: the store keeps them as they are.
+    const big = Object.fromEntries([...Array(10)].map((_, i) => [`pbig${i}`, `data:image/jpeg;base64,${require('node:crypto').randomBytes(3e6).toString('base64')}`]));
+    const state = wardrobe({
+      items: [
+        ...Object.keys(big).map((id, i) => piece(`big${i}`, { name: markup(`piece${i}`), notes: markup('notes'), photo: id })),
+        piece('x1', { name: markup('x1'), photo: 'pjs', original: 'ohtml' }),
+        piece('x2', { category: 'bottom', name: markup('x2'), photo: 'pnum', original: 'oobj' }),
+      ],
+      looks: [{ id: 'l1', name: markup('look'), itemIds: ['x1', 'x2'], occasion: 'office', created: '<b>2025</b>' }],
+      plans: { [await page.evaluate(() => __shell.todayStr())]: { itemIds: ['x1', 'x2'], name: markup('plan'), weather: null, worn: false } },
+      settings: { place },
+      forecast: { place, fetched: new Date().toISOString(), days: [] },
+    });
+    const photos = {
+      ...big, pjs: 'javascript:window.__ran=1', ohtml: 'data:text/html;base64,PHNjcmlwdD5ydW4oKTwvc2NyaXB0Pg==', pnum: 42, oobj: { src: 'data:image/png;base64,AAAA' },
+    };
+    const text = backupOf(state, photos);
+    expect(text.length).toBeGreaterThan(40e6);
+    await pickFile(page, page.locator('#import'), text);
+    // Reading 40 MB takes a moment on a busy machine before the question shows.
+    await expect(page.locator('#confirm-dialog')).toHaveAttribute('open', '', { timeout: 30000 });
+    await answerConfirm(page, true);
+    await toastText(page, 'Backup restored.', 30000);
+    expect((await page.evaluate(() => QuenStore.listPhotos())).sort()).toEqual(Object.keys(big).sort());
+
+    for (const view of ['style', 'looks', 'settings', 'wardrobe']) await page.locator(`.nav button[data-view="${view}"]`).click();
+    await expect(page.locator('#place-line')).toContainText(`Saved place: ${markup('place')}, ${markup('region')}`);
+    await page.locator('.nav button[data-view="looks"]').click();
+    await expect(page.locator('#lookbook h3')).toHaveText(markup('look'));
+    await page.locator('.nav button[data-view="style"]').click();
+    await expect(page.locator('#look-host .fl-title')).toHaveText(markup('plan'));
+    expect(await page.evaluate(() => [window.__ran, document.querySelectorAll('main img[src="x"], main script').length])).toEqual([undefined, 0]);
+    expect((await storedDocument(page, host)).looks[0].name).toBe(markup('look'));
+  });
+});

@@ -1,6 +1,7 @@
 // Helpers for the backup, lookbook, settings and image tests: documents and photos put where
 // the store keeps them, files picked and downloaded by clicking, and a store made to fail.
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const { expect } = require('@playwright/test');
 const { exposeShell } = require('../shell-internals');
@@ -54,11 +55,24 @@ const storedPhotos = (page) => page.evaluate(async () => {
 
 const storedDocument = async (page, host) => JSON.parse(await stored(page, host));
 
+// Picked files live until the test process ends: the page reads a file after it was chosen.
+let pickFolder = null;
+let picks = 0;
+
 /** Clicks `target` and picks a file with this text in the chooser it opens. */
 async function pickFile(page, target, text, name = 'backup.json') {
+  if (!pickFolder) {
+    pickFolder = fs.mkdtempSync(path.join(os.tmpdir(), 'vestrolande-pick-'));
+    process.on('exit', () => fs.rmSync(pickFolder, { recursive: true, force: true }));
+  }
+  // Handed over as a file on disk: a large buffer would travel through the browser's protocol.
+  picks += 1;
+  const file = path.join(pickFolder, String(picks), name);
+  fs.mkdirSync(path.dirname(file));
+  fs.writeFileSync(file, text);
   const chooser = page.waitForEvent('filechooser');
   await target.click();
-  await (await chooser).setFiles({ name, mimeType: 'application/json', buffer: Buffer.from(text) });
+  await (await chooser).setFiles(file);
 }
 
 /** Clicks `target` and gives back the download it starts: its name and its bytes. */
@@ -70,8 +84,8 @@ async function download(page, target) {
   return { name: file.suggestedFilename(), bytes, text: bytes.toString('utf8') };
 }
 
-async function toastText(page, text) {
-  await expect(page.locator('#toast')).toHaveText(text);
+async function toastText(page, text, timeout) {
+  await expect(page.locator('#toast')).toHaveText(text, { timeout });
 }
 
 /** Answers the open confirmation dialog with its confirming button or Cancel; gives its texts. */
