@@ -1,7 +1,7 @@
 // A new user's first session in the real app under the host, by clicking only: the sample
-// wardrobe, a restyled look with a kept piece, the day planned and kept in the lookbook, worn
-// from there, the unit changed, a backup and an image exported, everything deleted, and the
-// backup restored to the same Today look.
+// wardrobe, a restyled look with a kept piece, the day and the week's open days planned, a
+// studio look kept in the lookbook and worn from there, the unit changed, a backup and an image
+// exported, everything deleted, and the backup restored to the same Today look.
 const { test, expect } = require('./support/fixtures');
 const { download, pickFile, answerConfirm, toastText } = require('./support/backups');
 
@@ -31,12 +31,23 @@ test('a first session, from the sample wardrobe to a restored backup, by clickin
   await page.locator('#shuffle').click();
   await expect(page.locator('#look-pieces .lp-name').filter({ hasText: topName })).toHaveCount(1);
 
-  // Plan the day, keep the look in the lookbook under a name, and wear it from there.
+  // Plan the day, then the week's open days.
   await page.locator('#plan-day').click();
   await expect(page.locator('#plan-day')).toHaveText('Planned ✓');
-  await page.locator('#save-look').click();
+  await nav(page, 'week');
+  await page.locator('#week-plan').click();
+  await expect(page.locator('#toast')).toHaveText(/^Planned /);
+
+  // Compose a look in the studio from three tray pieces and keep it in the lookbook.
+  await nav(page, 'studio');
+  for (let i = 0; i < 3; i++) await page.locator('#tray button').nth(i * 3).click();
+  await expect(page.locator('#tray button.in-board')).toHaveCount(3);
+  await page.locator('#st-save').click();
   await page.locator('#prompt-input').fill('First day');
   await page.locator('#prompt-dialog').getByRole('button', { name: 'Save' }).click();
+  await toastText(page, 'Saved to your lookbook.');
+
+  // Wear it from the lookbook and mark it worn.
   await nav(page, 'looks');
   await page.getByRole('button', { name: 'Wear First day' }).click();
   await expect(page.locator('#look-host .fl-title')).toHaveText('First day');
@@ -50,7 +61,10 @@ test('a first session, from the sample wardrobe to a restored backup, by clickin
   const file = JSON.parse(backup.text);
   expect(Object.keys(file)).toEqual(['app', 'version', 'kind', 'exported', 'state', 'photos']);
   expect([file.state.items.length, file.state.looks.length, file.state.settings.unit]).toEqual([21, 1, 'F']);
-  expect(Object.values(file.state.plans).map((plan) => plan.worn)).toEqual([true]);
+  // Today's plan is worn; the week's other open days are planned too.
+  const plans = Object.values(file.state.plans);
+  expect(plans.length).toBeGreaterThan(1);
+  expect(plans.filter((plan) => plan.worn)).toHaveLength(1);
 
   await nav(page, 'style');
   const before = await todayLook(page);
