@@ -257,8 +257,9 @@ test.describe('the page as written', () => {
     await context.close();
   });
 
+  // Without the interface, which would draw its views over the page as written.
   test('opened from its files: no host, the browser store, and a policy with only Open-Meteo', async ({ page }) => {
-    await openFromFiles(page);
+    await openFromFiles(page, { withInterface: false });
     const found = await page.evaluate(() => ({
       desktop: document.querySelector('meta[name="quen-desktop"]').outerHTML,
       policy: document.querySelector('meta[http-equiv="Content-Security-Policy"]').content,
@@ -271,7 +272,7 @@ test.describe('the page as written', () => {
 
 test.describe('the page under the host', () => {
   test('the host writes its token into the placeholder and inserts \'self\' once', async ({ page, host }) => {
-    await openServed(page, host);
+    await openServed(page, host, { withInterface: false });
     const found = await page.evaluate(() => {
       const meta = document.querySelector('meta[name="quen-desktop"]');
       return {
