@@ -7,13 +7,11 @@ using json = nlohmann::json;
 
 namespace {
 
+// Valid UTF-8 is written the same whether bad bytes would be replaced or dropped.
 bool isUtf8(std::string_view text) {
-  try {
-    (void)json(std::string(text)).dump();
-    return true;
-  } catch (const json::type_error&) {
-    return false;
-  }
+  const json value = std::string(text);
+  return value.dump(-1, ' ', false, json::error_handler_t::replace) ==
+         value.dump(-1, ' ', false, json::error_handler_t::ignore);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ for name in $targets; do
   seconds=$(sed -nE 's/^Done [0-9]+ runs in ([0-9]+) second.*/\1/p' "$log" | tail -1)
   cov=$(grep -oE 'cov: [0-9]+' "$log" | tail -1 | cut -d' ' -f2)
   ft=$(grep -oE 'ft: [0-9]+' "$log" | tail -1 | cut -d' ' -f2)
-  crashes=$(ls "$findings" | grep -c "^$name-" || true)
+  crashes=$(ls "$findings" | grep -cE "^$name-(crash|leak|timeout|oom)-" || true)
   printf '%-22s %14s %10s %10s %8s  %s\n' "$name" "${runs:-?}" "${cov:-?}" "${ft:-?}" "$crashes" "${seconds:-?} s"
   if [ "$(cat "$scratch/$name.status")" != 0 ]; then
     failed=1

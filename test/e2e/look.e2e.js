@@ -233,7 +233,7 @@ test.describe('the look', () => {
 
 // Served by the host, where the maker's mark can mask the brand box (a page opened from its
 // files may not use an image file as a mask).
-test.describe('the look, served', () => {
+test.describe('the look, served', { tag: '@host' }, () => {
   test.use({ opening: 'served' });
 
   test('screenshots of every view at five widths, a dialog, reduced motion and forced colours', async ({ page, openApp }, testInfo) => {
