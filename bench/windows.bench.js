@@ -4,7 +4,7 @@
 // the share that is Wine's own shows. Prints figures only.
 //
 //   test/windows/run.sh   (or any build of build/mingw and the prefix build/wine-prefix), then
-//   node bench/windows.bench.js
+//   node bench/windows.bench.js [another Vestrolande.exe]
 const { execFileSync, spawn } = require('node:child_process');
 const fs = require('node:fs');
 const http = require('node:http');
@@ -12,7 +12,8 @@ const os = require('node:os');
 const path = require('node:path');
 
 const root = path.resolve(__dirname, '..');
-const exe = path.join(root, 'build/mingw/host/Vestrolande.exe');
+// Another build's executable may be named, to set its figures beside these.
+const exe = path.resolve(process.argv[2] || path.join(root, 'build/mingw/host/Vestrolande.exe'));
 const recorder = path.join(root, 'build/mingw/host/windows_test_recorder.exe');
 const env = {
   ...process.env, WINEPREFIX: process.env.WINEPREFIX || path.join(root, 'build/wine-prefix'),
