@@ -4,7 +4,7 @@
 // the share that is Wine's own shows. Prints figures only.
 //
 //   test/windows/run.sh   (or any build of build/mingw and the prefix build/wine-prefix), then
-//   node bench/windows.bench.js
+//   node bench/windows.bench.js [another Vestrolande.exe]
 const { execFileSync, spawn } = require('node:child_process');
 const fs = require('node:fs');
 const http = require('node:http');
@@ -12,7 +12,8 @@ const os = require('node:os');
 const path = require('node:path');
 
 const root = path.resolve(__dirname, '..');
-const exe = path.join(root, 'build/mingw/host/Vestrolande.exe');
+// Another build's executable may be named, to set its figures beside these.
+const exe = path.resolve(process.argv[2] || path.join(root, 'build/mingw/host/Vestrolande.exe'));
 const recorder = path.join(root, 'build/mingw/host/windows_test_recorder.exe');
 const env = {
   ...process.env, WINEPREFIX: process.env.WINEPREFIX || path.join(root, 'build/wine-prefix'),
@@ -70,6 +71,11 @@ async function minimalProgram() {
 }
 
 (async () => {
+  const missing = [exe, recorder].filter((file) => !fs.existsSync(file));
+  if (missing.length) {
+    console.error(`${path.relative(root, missing[0])} is missing: build the Windows executable first, with test/windows/run.sh (which also tests it) or the README's two cmake commands plus --target windows_test_recorder.`);
+    process.exit(1);
+  }
   const stripped = path.join(os.tmpdir(), `Vestrolande-stripped-${process.pid}.exe`);
   execFileSync('x86_64-w64-mingw32-strip', ['-o', stripped, exe]);
   const size = fs.statSync(stripped).size;
@@ -77,7 +83,7 @@ async function minimalProgram() {
   const uiBytes = fs.readdirSync(path.join(root, 'ui'), { recursive: true })
     .map((name) => path.join(root, 'ui', name)).filter((file) => fs.statSync(file).isFile())
     .reduce((sum, file) => sum + fs.statSync(file).size, 0);
-  console.log(`Vestrolande.exe stripped: ${(size / MB).toFixed(2)} MiB (${size} bytes; target under 3 MB), of which ui/ ${(uiBytes / MB).toFixed(2)} MiB`);
+  console.log(`Vestrolande.exe stripped: ${(size / MB).toFixed(2)} MiB (${size} bytes; target under 2,000,000 bytes), of which ui/ ${(uiBytes / MB).toFixed(2)} MiB`);
 
   execFileSync('wineserver', ['--persistent'], { env, stdio: 'ignore' });  // it runs on: it must hold none of our streams
   // Wine's services start with the session's first program and keep its streams: give them none.

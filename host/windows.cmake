@@ -11,6 +11,12 @@ target_link_libraries(vestrolande_core PUBLIC ws2_32 mswsock bcrypt shell32 user
 set_target_properties(vestrolande PROPERTIES OUTPUT_NAME Vestrolande WIN32_EXECUTABLE ON)
 target_link_options(vestrolande PRIVATE -static -static-libgcc -static-libstdc++ $<$<CONFIG:Release,MinSizeRel>:-s>)
 
+# Optimised for size: the host does little work per request, and -Os takes about 410 kB off the
+# executable; dropping the functions and data nothing calls takes 10 kB more. (Link-time
+# optimisation would take more, but MinGW-w64's GCC 12 stops with an internal error on it.)
+target_compile_options(vestrolande_core PUBLIC $<$<CONFIG:Release>:-Os> -ffunction-sections -fdata-sections)
+target_link_options(vestrolande PRIVATE -Wl,--gc-sections)
+
 # The icon group: the application icon drawn at seven sizes from its SVG source.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(ICOTOOL icotool REQUIRED)

@@ -7,11 +7,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 purpose=${1:-app}
-packages=(cmake g++ make libboost-dev nlohmann-json3-dev chromium xdg-utils)
+packages=(cmake g++ make libboost-dev nlohmann-json3-dev zlib1g-dev chromium xdg-utils)
 if [ "$purpose" = test ]; then
   packages+=(
     libgtest-dev libbenchmark-dev
-    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 icoutils
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 icoutils
+    clang
     librsvg2-bin fonttools wrk
   )
   command -v node >/dev/null || packages+=(nodejs npm)

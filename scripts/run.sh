@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install.sh app
+echo "Building the Vestrolande host in build/app (the first build takes a few minutes; later ones are quick)..."
 cmake -S . -B build/app -DCMAKE_BUILD_TYPE=Release -DVESTROLANDE_TESTS=OFF >/dev/null
 cmake --build build/app --parallel "$(nproc)" >/dev/null
 if [ $# -eq 0 ]; then

@@ -29,6 +29,11 @@ build build/asan -DVESTROLANDE_SANITIZE=address,undefined
 ctest --test-dir build/asan --output-on-failure --parallel "$jobs"
 VESTROLANDE_EXE=build/asan/host/vestrolande node --test --test-concurrency=1 test/protocol/
 
+# 10 s each, two at a time, keeps the stage within what CI can spare; bench/fuzz.sh runs them long.
+stage "Host fuzz targets, 10 s each from their seeds"
+CC=clang CXX=clang++ build build/fuzz -DVESTROLANDE_TESTS=OFF -DVESTROLANDE_FUZZ=ON
+host/fuzz/run.sh build/fuzz -max_total_time=10
+
 stage "Host under ThreadSanitizer: concurrent requests, window watching and shutdown"
 build build/tsan -DVESTROLANDE_SANITIZE=thread -DVESTROLANDE_TESTS=OFF
 VESTROLANDE_EXE=build/tsan/host/vestrolande TSAN_OPTIONS=halt_on_error=1 node --test --test-concurrency=1 test/protocol/concurrency.test.js test/host/lifecycle.test.js

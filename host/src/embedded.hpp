@@ -3,15 +3,24 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 struct EmbeddedFile {
-  std::string_view name;  // path below ui/, with forward slashes
-  std::string_view bytes;
+  std::string_view name;   // path below ui/, with forward slashes
+  std::string_view bytes;  // as carried: one gzip member when `gzipped`
+  bool gzipped;
 };
 
 // Every file under ui/, sorted by name; defined in the source generated at build time.
 std::span<const EmbeddedFile> embeddedFiles();
 
-// The bytes of the file with exactly this name; nothing for a folder or an unknown name.
-std::optional<std::string_view> findEmbedded(std::string_view name);
+// The file with exactly this name as carried; nothing for a folder or an unknown name.
+const EmbeddedFile* findEmbeddedFile(std::string_view name);
+
+// The content of the file with exactly this name, unpacked when it is carried compressed.
+std::optional<std::string> findEmbedded(std::string_view name);
+
+// The content of a carried file, unpacked when it is carried compressed; nothing only when the
+// executable itself is damaged.
+std::optional<std::string> contentOf(const EmbeddedFile& file);

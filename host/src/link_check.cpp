@@ -14,10 +14,12 @@ bool isSchemeChar(char c) {
 }  // namespace
 
 std::optional<std::string> allowedLink(std::string_view url) {
-  // Control characters, spaces and non-ASCII bytes have no place in a link we pass on.
+  // Control characters, spaces and non-ASCII bytes have no place in a link we pass on; nor has
+  // a backslash, which browsers read as a slash: https://evil.example\@open-meteo.com/ would
+  // look like open-meteo.com here and open evil.example there.
   for (const char c : url) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte <= 0x20 || byte >= 0x7f) return std::nullopt;
+    if (byte <= 0x20 || byte >= 0x7f || c == '\\') return std::nullopt;
   }
 
   const std::size_t colon = url.find(':');

@@ -49,6 +49,14 @@ Target splitTarget(std::string_view target) {
   return {target.substr(0, question), target.substr(question + 1)};
 }
 
+// Whether the request's Accept-Encoding lets gzip be sent; several fields read as one list.
+bool requestAcceptsGzip(const Request& request) {
+  std::string values;
+  const auto [first, last] = request.equal_range(http::field::accept_encoding);
+  for (auto field = first; field != last; ++field) values.append(field->value()).append(",");
+  return acceptsGzip(values);
+}
+
 }  // namespace
 
 Response errorResponse(const Request& request, http::status status, std::string_view message) {
@@ -116,15 +124,27 @@ Response Router::finish(Screening screening, const Request& request) {
 
 Response Router::serveFile(const Request& request, std::string_view decodedPath) {
   const std::string name = staticFileName(decodedPath);
-  const auto bytes = findEmbedded(name);
-  if (!bytes) return protectedError(request, http::status::not_found, "404 page not found");
+  const EmbeddedFile* file = findEmbeddedFile(name);
+  if (!file) return protectedError(request, http::status::not_found, "404 page not found");
 
   Response response{http::status::ok, request.version()};
   addProtectiveHeaders(response);
   response.set(http::field::content_type, contentTypeFor(name));
-  response.body() = name == "index.html"
-                        ? injectPage(*bytes, host_.token, platform::name(), settings::kVersion)
-                        : std::string(*bytes);
+  if (file->gzipped) {
+    // Sent as carried to a client that takes gzip (every browser), unpacked for any other.
+    response.set(http::field::vary, "Accept-Encoding");
+    if (requestAcceptsGzip(request)) {
+      response.set(http::field::content_encoding, "gzip");
+      response.body() = std::string(file->bytes);
+    } else if (auto content = contentOf(*file)) {
+      response.body() = std::move(*content);
+    } else {
+      return protectedError(request, http::status::internal_server_error, "the built-in file is damaged");
+    }
+  } else {
+    response.body() = name == "index.html" ? injectPage(file->bytes, host_.token, platform::name(), settings::kVersion)
+                                           : std::string(file->bytes);
+  }
   response.keep_alive(request.keep_alive());
   response.prepare_payload();
   return response;

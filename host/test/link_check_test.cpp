@@ -20,6 +20,8 @@ TEST(LinkCheck, AllowsHttpsToTheTwoSitesOnly) {
       {"https://Open-Meteo.com/", std::nullopt},            // hosts are compared exactly
       {"https://open-meteo.com.evil.example/", std::nullopt},
       {"https://open-meteo.com@evil.example/", std::nullopt},  // userinfo, not the host
+      {R"(https://evil.example\@open-meteo.com/)", std::nullopt},  // a browser's host is evil.example
+      {R"(https:\\open-meteo.com\)", std::nullopt},
       {"https://evil.example/open-meteo.com", std::nullopt},
       {"https://evil.example?https://open-meteo.com", std::nullopt},
       {"https://open-meteo.com:x/", std::nullopt},

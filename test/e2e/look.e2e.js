@@ -1,6 +1,6 @@
 // The look: tokens, type roles, embedded fonts, breakpoints, hidden elements, reduced motion and
 // forced colours, and screenshots at five window widths to look at (test-results/…/look-*.png).
-const { test, expect } = require('./support/fixtures');
+const { test, expect, underWine } = require('./support/fixtures');
 const { exposeShell } = require('./shell-internals');
 
 const WIDTHS = [1360, 1100, 980, 760, 340];
@@ -218,10 +218,11 @@ test.describe('the look', () => {
 
 // Served by the host, where the maker's mark can mask the brand box (a page opened from its
 // files may not use an image file as a mask).
-test.describe('the look, served', () => {
+test.describe('the look, served', { tag: '@host' }, () => {
   test.use({ opening: 'served' });
 
   test('screenshots of every view at five widths, a dialog, reduced motion and forced colours', async ({ page, openApp }, testInfo) => {
+    test.skip(underWine, 'pictures of the page for a person to look at; the page tests prove the files served under Wine identical');
     test.setTimeout(180_000);
     await openFilled(page, openApp);
     for (const width of WIDTHS) {

@@ -270,7 +270,7 @@ test.describe('the page as written', () => {
   });
 });
 
-test.describe('the page under the host', () => {
+test.describe('the page under the host', { tag: '@host' }, () => {
   test('the host writes its token into the placeholder and inserts \'self\' once', async ({ page, host }) => {
     await openServed(page, host, { withInterface: false });
     const found = await page.evaluate(() => {

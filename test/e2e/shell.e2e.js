@@ -59,7 +59,7 @@ const bannerState = (page) => page.evaluate(() => {
 });
 
 for (const opening of ['files', 'served']) {
-  test.describe(`shell ${opening === 'files' ? 'from the app\'s files' : 'under the host'}`, () => {
+  test.describe(`shell ${opening === 'files' ? 'from the app\'s files' : 'under the host'}`, { tag: opening === 'served' ? '@host' : [] }, () => {
     test.use({ opening });
 
     test('navigation shows one view at a time, marks its button and returns to the top', async ({ page, openApp }) => {
@@ -147,7 +147,7 @@ for (const opening of ['files', 'served']) {
   });
 }
 
-test.describe('saving under the host', () => {
+test.describe('saving under the host', { tag: '@host' }, () => {
   test.use({ opening: 'served' });
 
   test('a refused write shows the save banner and the next successful write hides it', async ({ page, openApp }) => {

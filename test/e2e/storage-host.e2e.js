@@ -2,7 +2,7 @@
 // action API, the keep-alive saves, the pings and the goodbye beacon.
 const fs = require('node:fs');
 const path = require('node:path');
-const { test, expect, openServed, recordingProxy, callInPage: call } = require('./support/fixtures');
+const { test, expect, openServed, recordingProxy, toHostPath, callInPage: call } = require('./support/fixtures');
 
 const open = (page, host) => openServed(page, host, { withInterface: false });
 
@@ -29,7 +29,7 @@ async function recordFetches(page) {
   });
 }
 
-test('the served page carries the token and the store uses the host', async ({ page, host }) => {
+test('the served page carries the token and the store uses the host', { tag: '@host' }, async ({ page, host }) => {
   await open(page, host);
   const marker = page.locator('meta[name="quen-desktop"]');
   expect(await marker.getAttribute('content')).toMatch(/^[0-9a-f]{64}$/);
@@ -37,11 +37,11 @@ test('the served page carries the token and the store uses the host', async ({ p
     .toEqual(['desktop', await marker.getAttribute('data-platform'), 'the Vestrolande data folder']);
   expect(['windows', 'linux', 'macos']).toContain(await page.evaluate(() => QuenStore.platform));
   expect(await page.evaluate(() => QuenStore.init())).toBe(true);
-  expect(await page.evaluate(() => QuenStore.location)).toBe(host.dataDir);
+  expect(await page.evaluate(() => QuenStore.location)).toBe(toHostPath(host.dataDir));
   expect(await page.evaluate(() => typeof QuenStore.shortcut)).toBe('function');
 });
 
-test('load before any save is null; saves round-trip through a reload and keep the previous copy', async ({ page, host }) => {
+test('load before any save is null; saves round-trip through a reload and keep the previous copy', { tag: '@host' }, async ({ page, host }) => {
   const wardrobe = path.join(host.dataDir, 'wardrobe.json');
   const previous = path.join(host.dataDir, 'wardrobe.previous.json');
   await open(page, host);
@@ -61,7 +61,7 @@ test('load before any save is null; saves round-trip through a reload and keep t
   expect(await page.evaluate(() => QuenStore.loadState())).toBe(second);
 });
 
-test('a save shorter than 60,000 characters goes with keep-alive, one of 60,000 without; both arrive', async ({ page, host }) => {
+test('a save shorter than 60,000 characters goes with keep-alive, one of 60,000 without; both arrive', { tag: '@host' }, async ({ page, host }) => {
   await recordFetches(page);
   await open(page, host);
   const wardrobe = path.join(host.dataDir, 'wardrobe.json');
@@ -89,7 +89,7 @@ test('a save shorter than 60,000 characters goes with keep-alive, one of 60,000 
   expect(refused.name).toBe('TypeError');
 });
 
-test('photos round-trip, and the host\'s refusals come back as the rejection messages', async ({ page, host }) => {
+test('photos round-trip, and the host\'s refusals come back as the rejection messages', { tag: '@host' }, async ({ page, host }) => {
   await open(page, host);
   const png = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGP4z8DwHwAFAAH/iZk9HQAAAABJRU5ErkJggg==';
   const jpeg = 'data:image/jpeg;base64,/9j/4AAQSkZJRg==';
@@ -118,7 +118,7 @@ test('photos round-trip, and the host\'s refusals come back as the rejection mes
   expect(fs.existsSync(path.join(host.dataDir, 'wardrobe.json'))).toBe(false);
 });
 
-test('a page with a wrong token is refused by the gate with the status in the message', async ({ page, host }) => {
+test('a page with a wrong token is refused by the gate with the status in the message', { tag: '@host' }, async ({ page, host }) => {
   // The page arrives as the host wrote it, except for one changed digit of the token.
   await page.route(host.url, async (route) => {
     const response = await route.fetch();
@@ -133,7 +133,7 @@ test('a page with a wrong token is refused by the gate with the status in the me
   expect(await page.evaluate(() => QuenStore.location)).toBe('the Vestrolande data folder');
 });
 
-test('pings every 20 s and on becoming visible; once the host has gone, operations reject and pings stay silent', async ({ page, host }) => {
+test('pings every 20 s and on becoming visible; once the host has gone, operations reject and pings stay silent', { tag: '@host' }, async ({ page, host }) => {
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   await page.addInitScript(() => {
@@ -175,7 +175,7 @@ test('pings every 20 s and on becoming visible; once the host has gone, operatio
   expect(problems).toEqual([]);
 });
 
-test('the goodbye beacon reaches the host when the page is hidden for good', async ({ page, host }) => {
+test('the goodbye beacon reaches the host when the page is hidden for good', { tag: '@host' }, async ({ page, host }) => {
   const proxy = await recordingProxy(host);
   try {
     await openServed(page, proxy, { withInterface: false });

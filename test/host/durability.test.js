@@ -1,11 +1,13 @@
 // Killing the host at random moments while it saves never leaves a damaged wardrobe behind.
 const { describe, it } = require('node:test');
 const assert = require('node:assert/strict');
+const crypto = require('node:crypto');
 const fs = require('node:fs');
 const path = require('node:path');
 const { startHost, freshFolder } = require('../support/host-process');
 const { api } = require('../support/raw-http');
 
+// CI's count; VESTROLANDE_KILL_ROUNDS=1000 (bench/host/kills.sh) runs the long version.
 const ROUNDS = Number(process.env.VESTROLANDE_KILL_ROUNDS || 200);
 
 // A seeded generator, so a failing round can be replayed.
@@ -17,11 +19,15 @@ function random(seed) {
   };
 }
 
+// Payloads run to 600 kB each, so only their digests are kept: thousands of rounds fit.
+const digest = (text) => crypto.createHash('sha256').update(text).digest('base64');
+
 describe('durability', () => {
-  it(`keeps wardrobe.json whole through ${ROUNDS} kills during large saves`, async () => {
+  it(`keeps wardrobe.json whole through ${ROUNDS} kills during large saves`, async (t) => {
     const dataDir = freshFolder();
     const next = random(20261215);
     const sent = new Set();
+    const damaged = [];
     const wardrobe = path.join(dataDir, 'wardrobe.json');
     const previous = path.join(dataDir, 'wardrobe.previous.json');
     let completed = 0;
@@ -35,7 +41,7 @@ describe('durability', () => {
               app: 'Vestrolande', version: 1, items: [{ id: `r${round}l${lane}n${n}` }],
               pad: String(round % 10).repeat(100_000 + Math.floor(next() * 500_000)),
             });
-            sent.add(payload);
+            sent.add(digest(payload));
             try {
               if ((await api(host, { action: 'save', payload })).reply.ok) completed += 1;
             } catch {
@@ -48,13 +54,15 @@ describe('durability', () => {
         running = false;
         await Promise.all(streams);
 
-        if (fs.existsSync(wardrobe)) {
-          assert.ok(sent.has(fs.readFileSync(wardrobe, 'utf8')), `round ${round}: wardrobe.json is not a document that was sent`);
-        }
-        if (fs.existsSync(previous)) {
-          assert.ok(sent.has(fs.readFileSync(previous, 'utf8')), `round ${round}: wardrobe.previous.json is damaged`);
+        // A damaged file is counted and the rounds go on, so a long run tells how often.
+        for (const file of [wardrobe, previous]) {
+          if (fs.existsSync(file) && !sent.has(digest(fs.readFileSync(file, 'utf8')))) {
+            damaged.push(`round ${round}: ${path.basename(file)} is not a document that was sent`);
+          }
         }
       }
+      t.diagnostic(`rounds: ${ROUNDS}, completed saves: ${completed}, damaged files: ${damaged.length}`);
+      assert.deepEqual(damaged.slice(0, 10), []);
       assert.ok(completed > ROUNDS / 2, `only ${completed} saves completed; the kills came too early to test much`);
       assert.ok(fs.existsSync(wardrobe));
     } finally {

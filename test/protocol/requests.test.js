@@ -3,6 +3,7 @@ const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
+const zlib = require('node:zlib');
 const { startHost, root } = require('../support/host-process');
 const { request, exchange, parseResponses, buildRequest } = require('../support/raw-http');
 
@@ -81,6 +82,35 @@ describe('the request gate and static files', () => {
       assert.equal(icon.status, 200);
       assert.equal(icon.header('content-type'), 'image/png');
       assert.deepEqual(icon.body, fs.readFileSync(iconFile));
+    }
+  });
+
+  it('sends the files gzip-compressed to a client that takes gzip, and the same bytes plain to any other', async () => {
+    const files = ['app.js', 'style.css', 'assets/vestrolande-icon.png', 'index.html'];
+    for (const name of files.filter((file) => fs.existsSync(path.join(root, 'ui', file)))) {
+      const stored = fs.readFileSync(path.join(root, 'ui', name));
+      const plainTarget = `/${name}`;
+      for (const [accept, compressed] of [[null, false], ['gzip, deflate, br', true], ['gzip;q=0, *', false], ['identity', false], ['*', true]]) {
+        const headers = accept === null ? [] : [['Accept-Encoding', accept]];
+        const response = await request(host.port, { target: plainTarget, headers });
+        assert.equal(response.status, 200, `${name} ${accept}`);
+        if (name === 'index.html') {
+          // The page is written anew for every request, and goes plain.
+          assert.equal(response.header('content-encoding'), undefined);
+          continue;
+        }
+        assert.equal(response.header('vary'), 'Accept-Encoding', name);
+        if (compressed && name !== 'assets/vestrolande-icon.png') {
+          assert.equal(response.header('content-encoding'), 'gzip', `${name} ${accept}`);
+          assert.ok(response.body.length < stored.length, name);
+        }
+        const body = response.header('content-encoding') === 'gzip' ? zlib.gunzipSync(response.body) : response.body;
+        if (!compressed) assert.equal(response.header('content-encoding'), undefined, `${name} ${accept}`);
+        assert.deepEqual(body, stored, `${name} ${accept}`);
+        const head = await request(host.port, { method: 'HEAD', target: plainTarget, headers });
+        assert.equal(head.header('content-length'), String(response.body.length), `HEAD ${name} ${accept}`);
+        assert.equal(head.header('content-encoding'), response.header('content-encoding'));
+      }
     }
   });
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows executable: cross-builds Vestrolande.exe with MinGW-w64, checks its resources, then
-# runs the protocol suite and the Windows tests against it under Wine.
+# runs the protocol suite, the Windows tests and the browser tests that go through the host
+# (tagged @host) against it under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -27,4 +28,5 @@ wine cmd /c exit </dev/null >/dev/null 2>&1
 export VESTROLANDE_WRAPPER=wine
 node --test --test-concurrency=1 test/protocol/
 VESTROLANDE_RECORDER="$build/host/windows_test_recorder.exe" node --test --test-timeout=120000 test/windows/wine.test.js
+npx playwright test --grep @host
 echo "Windows stage: $((SECONDS - started)) s"
