@@ -22,7 +22,7 @@ async function restoreByClicking(page, text, yes = true) {
 const inUse = (page) => page.evaluate(() => JSON.stringify(__shell.state));
 
 for (const opening of ['files', 'served']) {
-  test.describe(`backups ${opening === 'files' ? 'from the app\'s files' : 'under the host'}`, () => {
+  test.describe(`backups ${opening === 'files' ? 'from the app\'s files' : 'under the host'}`, { tag: opening === 'served' ? '@host' : [] }, () => {
     test.use({ opening });
 
     test('a restore stores the photos the rule accepts, deletes every other photo, lifts the blocked state and writes at once', async ({ page, openApp }) => {

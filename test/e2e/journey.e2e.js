@@ -18,7 +18,7 @@ const todayLook = (page) => page.evaluate(() => ({
 
 test.use({ opening: 'served' });
 
-test('a first session, from the sample wardrobe to a restored backup, by clicking only', async ({ page, openApp }) => {
+test('a first session, from the sample wardrobe to a restored backup, by clicking only', { tag: '@host' }, async ({ page, openApp }) => {
   await openApp();
   await page.getByRole('button', { name: 'Sample wardrobe' }).click();
   await toastText(page, 'Sample wardrobe added: 21 illustrated pieces.');

@@ -189,6 +189,7 @@ test.describe('lookbook and settings from the app\'s files', () => {
   });
 });
 
+// Not run under Wine: it points the host at Linux menu folders and reads the Linux shortcut file.
 test.describe('settings under the host', () => {
   test('the desktop panel: its texts by platform, and the shortcut\'s success and failure', async ({ page }, testInfo) => {
     const menus = testInfo.outputPath('menus');

@@ -47,7 +47,7 @@ async function waitForPiece(page, step) {
 }
 
 for (const opening of ['files', 'served']) {
-  test.describe(`wardrobe ${opening === 'files' ? 'from the app\'s files' : 'under the host'}`, () => {
+  test.describe(`wardrobe ${opening === 'files' ? 'from the app\'s files' : 'under the host'}`, { tag: opening === 'served' ? '@host' : [] }, () => {
     test.use({ opening });
 
     test('a queue of photos: 60 of 75, the fields\' rules, skipping, closing mid-queue, and toasts', async ({ page, openApp }) => {
@@ -309,7 +309,7 @@ for (const opening of ['files', 'served']) {
   });
 }
 
-test.describe('wardrobe under the host', () => {
+test.describe('wardrobe under the host', { tag: '@host' }, () => {
   test.use({ opening: 'served' });
 
   test('a store refusal keeps the dialog open with its error and adds nothing, not even half a photo', async ({ page, openApp }) => {
@@ -466,7 +466,7 @@ test.describe('wardrobe from the app\'s files', () => {
 // Real photographs of clothes on floors, beds and hangers, from the shared folder beside the project.
 const FOLDER_CATEGORY = { dress: 'Dress', hat: 'Accessory', longsleeve: 'Top', outwear: 'Outerwear', pants: 'Bottom', shoes: 'Shoes' };
 
-test.describe('real photos under the host', () => {
+test.describe('real photos under the host', { tag: '@host' }, () => {
   test.use({ opening: 'served' });
   test.skip(!fs.existsSync(sharedPhotos), `the shared photos are not at ${sharedPhotos}`);
 
