@@ -11,6 +11,7 @@ const { pathToFileURL } = require('node:url');
 const { launchChromium } = require('./support/chromium');
 const { startHost } = require('../test/e2e/support/host');
 const { generatedWardrobe } = require('./support/generated-wardrobe');
+const { photoBytes } = require('./support/noise-photos');
 
 const root = path.resolve(__dirname, '..');
 const photosDir = path.resolve(root, '..', 'shared', 'photos');
@@ -66,22 +67,6 @@ async function imageExport(browser) {
   const times = (await page.evaluate(() => window.__times)).slice(2); // two warm-up runs
   await page.close();
   return { times, cells };
-}
-
-async function photoBytes(browser, count) {
-  const page = await browser.newPage();
-  const urls = await page.evaluate((n) => Array.from({ length: n }, (_, k) => {
-    const canvas = document.createElement('canvas');
-    canvas.width = 420;
-    canvas.height = 420;
-    const ctx = canvas.getContext('2d');
-    const image = ctx.createImageData(420, 420);
-    for (let i = 0; i < image.data.length; i++) image.data[i] = (i * 2654435761 + k * 97) % 251;
-    ctx.putImageData(image, 0, 0);
-    return canvas.toDataURL('image/jpeg', 0.8);
-  }), count);
-  await page.close();
-  return urls.map((url) => Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
 }
 
 // Times the restore's two parts in the page: reading and checking the file, and the replacing.

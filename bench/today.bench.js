@@ -9,6 +9,7 @@ const path = require('node:path');
 const { launchChromium } = require('./support/chromium');
 const { startHost } = require('../test/e2e/support/host');
 const { generatedWardrobe } = require('./support/generated-wardrobe');
+const { photoBytes } = require('./support/noise-photos');
 
 const root = path.resolve(__dirname, '..');
 const clicks = Number(process.argv[2]) || 41;
@@ -60,23 +61,6 @@ async function styleAgain(browser) {
   } finally {
     await host.stop();
   }
-}
-
-// One JPEG of about 100 KB per stored photo, drawn as noise so that it does not compress away.
-async function photoBytes(browser, count) {
-  const page = await browser.newPage();
-  const urls = await page.evaluate((n) => Array.from({ length: n }, (_, k) => {
-    const canvas = document.createElement('canvas');
-    canvas.width = 420;
-    canvas.height = 420;
-    const ctx = canvas.getContext('2d');
-    const image = ctx.createImageData(420, 420);
-    for (let i = 0; i < image.data.length; i++) image.data[i] = (i * 2654435761 + k * 97) % 251;
-    ctx.putImageData(image, 0, 0);
-    return canvas.toDataURL('image/jpeg', 0.8);
-  }), count);
-  await page.close();
-  return urls.map((url) => Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
 }
 
 async function opening(browser) {

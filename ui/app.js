@@ -2333,9 +2333,6 @@
     renderAll();
   }
 
-  function bindLooks() {
-  }
-
   viewRenderers.looks = renderLooks;
 
   // ---- Settings and backups ----
@@ -2947,7 +2944,6 @@
     bindStudio();
     bindWeek();
     bindWardrobe();
-    bindLooks();
     bindSettings();
   }
 

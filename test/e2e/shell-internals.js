@@ -31,4 +31,10 @@ async function exposeShell(page, names) {
     route.fulfill({ status: 200, contentType: 'text/javascript; charset=utf-8', body }));
 }
 
-module.exports = { exposeShell };
+// Loads the page again and waits for the new boot to finish.
+async function reloadShell(page) {
+  await page.reload();
+  await page.evaluate(() => __shell.booted);
+}
+
+module.exports = { exposeShell, reloadShell };

@@ -1,7 +1,7 @@
 // The application shell: navigation, counts, network line, dialog helpers, saving, the banner,
 // the blocked state, the backup key and quenActions, from the app's files and under the host.
 const { test, expect } = require('./support/fixtures');
-const { exposeShell } = require('./shell-internals');
+const { exposeShell, reloadShell: reload } = require('./shell-internals');
 const { seed, stored } = require('./support/documents');
 
 const VIEWS = ['style', 'studio', 'week', 'wardrobe', 'looks', 'settings'];
@@ -17,11 +17,6 @@ async function start(page, openApp) {
   const host = await openApp();
   await page.evaluate(() => __shell.booted);
   return host;
-}
-
-async function reload(page) {
-  await page.reload();
-  await page.evaluate(() => __shell.booted);
 }
 
 // Stops the page's clock (installed before opening) a moment ahead: from here its timers fire

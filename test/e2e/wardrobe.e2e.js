@@ -5,7 +5,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { test, expect } = require('./support/fixtures');
-const { exposeShell } = require('./shell-internals');
+const { exposeShell, reloadShell: reload } = require('./shell-internals');
 const {
   sharedPhotos, garmentFiles, storedPhotoIds, photoFile, storedDocument, seedDocument, pickFiles, recordToasts,
 } = require('./support/wardrobe');
@@ -18,11 +18,6 @@ async function start(page, openApp) {
   const host = await openApp();
   await page.evaluate(() => __shell.booted);
   return host;
-}
-
-async function reload(page) {
-  await page.reload();
-  await page.evaluate(() => __shell.booted);
 }
 
 const toWardrobe = (page) => page.locator('.nav button[data-view="wardrobe"]').click();

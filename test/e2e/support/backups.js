@@ -4,8 +4,8 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { expect } = require('@playwright/test');
-const { exposeShell } = require('../shell-internals');
-const { seed, stored } = require('./documents');
+const { exposeShell, reloadShell: reload } = require('../shell-internals');
+const { seed, stored, storedDocument } = require('./documents');
 
 const photosDir = path.resolve(__dirname, '..', '..', '..', '..', 'shared', 'photos');
 
@@ -32,11 +32,6 @@ async function start(page, openApp, names = {}) {
   return host;
 }
 
-async function reload(page) {
-  await page.reload();
-  await page.evaluate(() => __shell.booted);
-}
-
 /** Stores the document and the photos where the store keeps them, then reloads the app on them. */
 async function seedWardrobe(page, host, doc, photos = {}) {
   await seed(page, host, typeof doc === 'string' ? doc : JSON.stringify(doc));
@@ -53,7 +48,6 @@ const storedPhotos = (page) => page.evaluate(async () => {
   return out;
 });
 
-const storedDocument = async (page, host) => JSON.parse(await stored(page, host));
 
 // Picked files live until the test process ends: the page reads a file after it was chosen.
 let pickFolder = null;

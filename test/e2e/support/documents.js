@@ -34,4 +34,10 @@ async function stored(page, host) {
   }));
 }
 
-module.exports = { seed, stored };
+// The stored document, parsed, or null when nothing is stored.
+async function storedDocument(page, host) {
+  const text = await stored(page, host);
+  return text ? JSON.parse(text) : null;
+}
+
+module.exports = { seed, stored, storedDocument };

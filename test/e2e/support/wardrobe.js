@@ -3,6 +3,7 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const zlib = require('node:zlib');
+const { seed, storedDocument } = require('./documents');
 
 const sharedPhotos = path.resolve(__dirname, '..', '..', '..', '..', 'shared', 'photos');
 
@@ -59,38 +60,9 @@ function photoFile(host, id) {
   return hit[0] || null;
 }
 
-// The stored document, parsed: the host's wardrobe.json or the database's "state".
-async function storedDocument(page, host) {
-  if (host) {
-    const file = path.join(host.dataDir, 'wardrobe.json');
-    return fs.existsSync(file) ? JSON.parse(fs.readFileSync(file, 'utf8')) : null;
-  }
-  const text = await page.evaluate(() => new Promise((resolve, reject) => {
-    const open = indexedDB.open('vestrolande', 1);
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const get = open.result.transaction('kv').objectStore('kv').get('state');
-      get.onsuccess = () => { open.result.close(); resolve(get.result ?? null); };
-      get.onerror = () => reject(get.error);
-    };
-  }));
-  return text ? JSON.parse(text) : null;
-}
-
 // Puts a document where the store keeps it, before the app is opened (host) or before a reload (files).
-async function seedDocument(page, host, doc) {
-  const text = JSON.stringify({ app: 'Vestrolande', version: 1, ...doc });
-  if (host) return fs.writeFileSync(path.join(host.dataDir, 'wardrobe.json'), text);
-  return page.evaluate((value) => new Promise((resolve, reject) => {
-    const open = indexedDB.open('vestrolande', 1);
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const tx = open.result.transaction('kv', 'readwrite');
-      tx.objectStore('kv').put(value, 'state');
-      tx.oncomplete = () => { open.result.close(); resolve(); };
-      tx.onerror = () => reject(tx.error);
-    };
-  }), text);
+function seedDocument(page, host, doc) {
+  return seed(page, host, JSON.stringify({ app: 'Vestrolande', version: 1, ...doc }));
 }
 
 // Picks files through the real file chooser that a click on `selector` opens.
