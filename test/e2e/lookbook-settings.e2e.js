@@ -1,6 +1,6 @@
 // The lookbook's cards and their actions, the settings view and its controls, the desktop
 // panel under the host, and what a native shell's cancelled save dialogs show (nothing).
-const { test, expect, startHost, openServed } = require('./support/fixtures');
+const { test, expect, startHost, openServed, underWine } = require('./support/fixtures');
 const {
   piece, wardrobe, start, seedWardrobe, storedDocument, toastText, answerConfirm, download, pickFile,
 } = require('./support/backups');
@@ -189,9 +189,9 @@ test.describe('lookbook and settings from the app\'s files', () => {
   });
 });
 
-// Not run under Wine: it points the host at Linux menu folders and reads the Linux shortcut file.
-test.describe('settings under the host', () => {
+test.describe('settings under the host', { tag: '@host' }, () => {
   test('the desktop panel: its texts by platform, and the shortcut\'s success and failure', async ({ page }, testInfo) => {
+    test.skip(underWine, 'it points the host at Linux menu folders and reads the Linux shortcut file');
     const menus = testInfo.outputPath('menus');
     const host = await startHost({ env: { XDG_DATA_HOME: menus } });
     try {
