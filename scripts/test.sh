@@ -29,10 +29,11 @@ build build/asan -DVESTROLANDE_SANITIZE=address,undefined
 ctest --test-dir build/asan --output-on-failure --parallel "$jobs"
 VESTROLANDE_EXE=build/asan/host/vestrolande node --test --test-concurrency=1 test/protocol/
 
-# 10 s each, two at a time, keeps the stage within what CI can spare; bench/fuzz.sh runs them long.
-stage "Host fuzz targets, 10 s each from their seeds"
+# 6 s each, two at a time, keeps the stage within what CI can spare (coverage levels off within
+# seconds from the seeds); bench/fuzz.sh runs them long.
+stage "Host fuzz targets, 6 s each from their seeds"
 CC=clang CXX=clang++ build build/fuzz -DVESTROLANDE_TESTS=OFF -DVESTROLANDE_FUZZ=ON
-host/fuzz/run.sh build/fuzz -max_total_time=10
+host/fuzz/run.sh build/fuzz -max_total_time=6
 
 stage "Host under ThreadSanitizer: concurrent requests, window watching and shutdown"
 build build/tsan -DVESTROLANDE_SANITIZE=thread -DVESTROLANDE_TESTS=OFF
@@ -41,7 +42,8 @@ VESTROLANDE_EXE=build/tsan/host/vestrolande TSAN_OPTIONS=halt_on_error=1 node --
 stage "Windows executable under Wine"
 test/windows/run.sh
 
+# Three at a time: much of a browser test is waiting on the page, the host or a timer.
 stage "Browser tests"
-npx playwright test
+npx playwright test --workers=3
 
 printf '\nAll tests passed in %d s.\n' "$SECONDS"
