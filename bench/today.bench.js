@@ -27,10 +27,12 @@ function timedApp() {
     ['await loadPhotos();', 'photos'],
     ["go('style');", 'drawn'],
   ];
-  return steps.reduce((text, [line, mark]) => {
+  const bootAt = source.indexOf('async function boot()');
+  const boot = steps.reduce((text, [line, mark]) => {
     if (!text.includes(line)) throw new Error(`The boot no longer has the step "${line}".`);
     return text.replace(line, `${line} window.__marks.${mark} = performance.now();`);
-  }, source).replace("'use strict';", "'use strict';\n  window.__marks = { start: performance.now() };");
+  }, source.slice(bootAt));
+  return source.slice(0, bootAt).replace("'use strict';", "'use strict';\n  window.__marks = { start: performance.now() };") + boot;
 }
 
 // Waits for the next frame to be painted after the current task.
