@@ -4,7 +4,7 @@
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { test, expect, underWine } = require('./support/fixtures');
+const { test, expect } = require('./support/fixtures');
 const { exposeShell, reloadShell: reload } = require('./shell-internals');
 const {
   sharedPhotos, garmentFiles, storedPhotoIds, photoFile, storedDocument, seedDocument, pickFiles, recordToasts,
@@ -466,7 +466,6 @@ test.describe('real photos under the host', { tag: '@host' }, () => {
   test.skip(!fs.existsSync(sharedPhotos), `the shared photos are not at ${sharedPhotos}`);
 
   test('a dozen dropped on the wardrobe walk the queue into cut-outs or framed photos, with originals and colours on disk', async ({ page, openApp }) => {
-    test.skip(underWine, 'it proves the page\'s imaging, which the Linux run covers; under Wine its slider steps once failed to apply in time');
     test.setTimeout(120_000);
     const host = await start(page, openApp);
     await toWardrobe(page);
@@ -494,6 +493,9 @@ test.describe('real photos under the host', { tag: '@host' }, () => {
       if ((await note.textContent()).includes('bitten into')) {
         // A pale garment on a pale floor: the user lowers the tolerance until the piece is whole.
         bitten.push(chosen[i].name);
+        // A new piece puts the cursor in its name field a moment after it opens; the user reaches
+        // for the slider after that, or the arrow keys would move through the name instead.
+        await expect(page.locator('#p-name')).toBeFocused();
         await page.locator('#tol').focus();
         for (let k = 0; k < 12; k++) await page.keyboard.press('ArrowLeft');
         await expect(note).toHaveText('Background lifted. Adjust the tolerance if edges look rough.');
