@@ -73,10 +73,12 @@ std::optional<ApiRequest> decodeRequest(std::string_view body) {
   return std::move(reader.request);
 }
 
-std::string encodeReply(const ApiReply& reply) {
+std::string encodeReply(ApiReply reply) {
   nlohmann::ordered_json object;
   object["ok"] = reply.ok;
-  if (reply.value) object["value"] = *reply.value;
-  if (!reply.ok) object["error"] = reply.error;
-  return object.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+  if (reply.value) object["value"] = std::move(*reply.value);
+  if (!reply.ok) object["error"] = std::move(reply.error);
+  std::string text = object.dump(-1, ' ', false, json::error_handler_t::replace);
+  text += '\n';
+  return text;
 }

@@ -27,7 +27,7 @@ std::optional<ApiRequest> decodeRequest(std::string_view body);
 
 // The reply as JSON with its keys in the order ok, value, error, followed by a line feed.
 // Text that is not valid UTF-8 is written with replacement characters, so the reply stays JSON.
-std::string encodeReply(const ApiReply& reply);
+std::string encodeReply(ApiReply reply);
 
 inline ApiReply replyValue(nlohmann::json value) { return {true, std::move(value), {}}; }
 inline ApiReply replyNothing() { return {true, std::nullopt, {}}; }

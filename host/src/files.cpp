@@ -21,10 +21,15 @@ Result<std::optional<std::string>> readFile(const std::filesystem::path& file) {
     const int reason = errno != 0 ? errno : EACCES;
     return Failure{fileProblem("read", file, std::error_code(reason, std::generic_category()))};
   }
+  // One read of the size the file had a moment ago, then whatever it has grown by since.
   std::string content;
   const auto size = std::filesystem::file_size(file, error);
-  if (!error) content.reserve(static_cast<std::size_t>(size));
-  content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!error) {
+    content.resize(static_cast<std::size_t>(size));
+    in.read(content.data(), static_cast<std::streamsize>(size));
+    content.resize(static_cast<std::size_t>(in.gcount()));
+  }
+  if (in) content.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in.bad()) return Failure{fileProblem("read", file, std::make_error_code(std::errc::io_error))};
   return std::optional<std::string>(std::move(content));
 }

@@ -36,6 +36,7 @@ std::string windowAddress(std::uint16_t port) { return "http://127.0.0.1:" + std
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::keepFreedMemoryForReuse();
   const std::vector<std::string> arguments = platform::commandLine(argc, argv);
   const std::string programName = arguments.empty() ? "vestrolande" : arguments.front();
   const FlagsOutcome parsed =

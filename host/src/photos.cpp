@@ -59,7 +59,7 @@ std::optional<std::string> getPhoto(const std::filesystem::path& folder, std::st
   for (const auto& format : kFormats) {
     const auto content = readFile(photoFile(folder, id, format.extension));
     if (!content || !content.value()) continue;
-    return "data:" + std::string(format.mediaType) + ";base64," + base64Encode(**content);
+    return base64Encode(**content, "data:" + std::string(format.mediaType) + ";base64,");
   }
   return std::nullopt;
 }

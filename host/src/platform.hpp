@@ -38,6 +38,10 @@ Status secureRandom(std::span<unsigned char> out);
 
 int currentProcessId();
 
+// Lets the allocator keep freed blocks of a few megabytes for the next request instead of
+// returning them to the system at once, which made every photo answer fault its pages in anew.
+void keepFreedMemoryForReuse();
+
 // The running executable, with symbolic links resolved.
 Result<std::filesystem::path> executablePath();
 

@@ -1,6 +1,9 @@
 // The platform layer on Linux and other POSIX systems.
 
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <signal.h>
 #include <spawn.h>
 #include <sys/random.h>
@@ -197,6 +200,16 @@ Status secureRandom(std::span<unsigned char> out) {
 }
 
 int currentProcessId() { return static_cast<int>(::getpid()); }
+
+void keepFreedMemoryForReuse() {
+#if defined(__GLIBC__)
+  // Photos travel as data URLs of a few hundred kilobytes to a few megabytes; blocks up to
+  // this size come from the heap and stay there when freed, so at most this much sits idle.
+  constexpr int kReusedBytes = 4 * 1024 * 1024;
+  mallopt(M_MMAP_THRESHOLD, kReusedBytes);
+  mallopt(M_TRIM_THRESHOLD, kReusedBytes);
+#endif
+}
 
 Result<std::filesystem::path> executablePath() {
   std::error_code error;

@@ -339,6 +339,9 @@ Status secureRandom(std::span<unsigned char> out) {
 
 int currentProcessId() { return static_cast<int>(GetCurrentProcessId()); }
 
+// The Windows heap keeps its own policy for freed blocks; nothing is tuned there.
+void keepFreedMemoryForReuse() {}
+
 Result<std::filesystem::path> executablePath() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {

@@ -112,11 +112,11 @@ Response Router::finish(Screening screening, const Request& request) {
   if (auto* answer = std::get_if<Response>(&screening)) return std::move(*answer);
 
   const auto decoded = decodeRequest(request.body());
-  const ApiReply reply = decoded ? perform(*decoded, host_, lifetime_) : replyError("Invalid request");
+  ApiReply reply = decoded ? perform(*decoded, host_, lifetime_) : replyError("Invalid request");
   Response response{http::status::ok, request.version()};
   addProtectiveHeaders(response);
   response.set(http::field::content_type, "application/json");
-  response.body() = encodeReply(reply);
+  response.body() = encodeReply(std::move(reply));
   response.keep_alive(request.keep_alive());
   response.prepare_payload();
   return response;

@@ -20,27 +20,27 @@ constexpr std::array<signed char, 256> kBase64Values = makeBase64Values();
 
 }  // namespace
 
-std::string base64Encode(std::string_view bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
+std::string base64Encode(std::string_view bytes, std::string_view prefix) {
+  std::string out(prefix.size() + (bytes.size() + 2) / 3 * 4, '=');
+  prefix.copy(out.data(), prefix.size());
+  char* next = out.data() + prefix.size();
   std::size_t i = 0;
   for (; i + 3 <= bytes.size(); i += 3) {
     const unsigned triple = static_cast<unsigned char>(bytes[i]) << 16 |
                             static_cast<unsigned char>(bytes[i + 1]) << 8 |
                             static_cast<unsigned char>(bytes[i + 2]);
-    out += kBase64Alphabet[triple >> 18 & 63];
-    out += kBase64Alphabet[triple >> 12 & 63];
-    out += kBase64Alphabet[triple >> 6 & 63];
-    out += kBase64Alphabet[triple & 63];
+    *next++ = kBase64Alphabet[triple >> 18 & 63];
+    *next++ = kBase64Alphabet[triple >> 12 & 63];
+    *next++ = kBase64Alphabet[triple >> 6 & 63];
+    *next++ = kBase64Alphabet[triple & 63];
   }
   const std::size_t rest = bytes.size() - i;
   if (rest > 0) {
     unsigned triple = static_cast<unsigned char>(bytes[i]) << 16;
     if (rest == 2) triple |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    out += kBase64Alphabet[triple >> 18 & 63];
-    out += kBase64Alphabet[triple >> 12 & 63];
-    out += rest == 2 ? kBase64Alphabet[triple >> 6 & 63] : '=';
-    out += '=';
+    *next++ = kBase64Alphabet[triple >> 18 & 63];
+    *next++ = kBase64Alphabet[triple >> 12 & 63];
+    if (rest == 2) *next = kBase64Alphabet[triple >> 6 & 63];  // the padding is already in place
   }
   return out;
 }

@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
-// Standard base64 with `=` padding and no line breaks.
-std::string base64Encode(std::string_view bytes);
+// Standard base64 with `=` padding and no line breaks, after `prefix` (a data URL's head, say),
+// written into one string of the final size.
+std::string base64Encode(std::string_view bytes, std::string_view prefix = {});
 
 // Standard base64 with `=` padding required; carriage returns and line feeds are skipped.
 // Nothing when the text is not such base64.
