@@ -7,6 +7,7 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const { launchChromium } = require('./support/chromium');
+const { launchBareChromium } = require('./support/devtools-pipe');
 const { startHost } = require('../test/e2e/support/host');
 const { generatedWardrobe } = require('./support/generated-wardrobe');
 const { photoBytes } = require('./support/noise-photos');
@@ -65,59 +66,63 @@ async function styleAgain(browser) {
   }
 }
 
-async function opening(browser) {
+// Opening is timed in a Chromium that no test driver watches (see devtools-pipe.js): the boot is
+// 300 photo requests, and a driver's hold on each would be most of what is measured.
+async function opening(jpegs) {
   const host = await startHost();
+  const browser = launchBareChromium();
   try {
     const photoFolder = path.join(host.dataDir, 'photos');
     fs.mkdirSync(photoFolder, { recursive: true });
-    const jpegs = await photoBytes(browser, 10);
     for (let i = 0; i < 300; i++) fs.writeFileSync(path.join(photoFolder, `p${i}.jpg`), jpegs[i % jpegs.length]);
     const wardrobe = JSON.stringify(generatedWardrobe({ pieces: 1000, photos: 300 }));
     fs.writeFileSync(path.join(host.dataDir, 'wardrobe.json'), wardrobe);
-    const body = timedApp();
+    const replace = { '/app.js': timedApp() };
     const runs = [];
     for (let i = 0; i < openings + 1; i++) {
-      const page = await browser.newPage({ viewport: { width: 1360, height: 1000 } });
-      await page.route((url) => url.pathname.endsWith('/app.js'), (route) =>
-        route.fulfill({ status: 200, contentType: 'text/javascript; charset=utf-8', body }));
-      await page.goto(host.url);
-      await page.locator('#look-host .flatlay img').first().waitFor();
-      const marks = await page.evaluate(async (paintedText) => {
-        await (0, eval)(paintedText)();
+      const page = await browser.open(host.url, { replace });
+      const marks = await page.evaluate(`(async () => {
+        const painted = ${painted.toString()};
+        while (!document.querySelector('#look-host .flatlay img')) await new Promise((r) => setTimeout(r, 5));
+        await painted();
         return { ...window.__marks, painted: performance.now() };
-      }, painted.toString());
+      })()`);
       if (process.env.DEBUG_MARKS) console.log(marks);
       if (i > 0) runs.push(marks); // the first opening warms the host's file cache
       await page.close();
     }
     return { runs, size: wardrobe.length, photoSize: jpegs.reduce((sum, b) => sum + b.length, 0) / jpegs.length };
   } finally {
+    await browser.close();
     await host.stop();
   }
 }
 
 async function main() {
   const browser = await launchChromium();
+  let clicksTimed;
+  let jpegs;
   try {
-    const clicksTimed = await styleAgain(browser);
-    const times = clicksTimed.map(([total]) => total);
-    console.log(`Style again, 300 pieces: median ${fixed(median(times))}, min ${fixed(Math.min(...times))}, ` +
-      `max ${fixed(Math.max(...times))} over ${times.length} clicks (target under 50 ms); ` +
-      `of which the click's script ${fixed(median(clicksTimed.map(([, script]) => script)))}`);
-
-    const { runs, size, photoSize } = await opening(browser);
-    const part = (from, to) => median(runs.map((m) => m[to] - m[from]));
-    console.log(`Opening with 1,000 pieces (${(size / 1024).toFixed(0)} KiB document) and 300 photos ` +
-      `(${(photoSize / 1024).toFixed(0)} KiB each), median of ${runs.length}:`);
-    console.log(`  page to script   ${fixed(median(runs.map((m) => m.start)))} (navigation start to app.js running)`);
-    console.log(`  load             ${fixed(part('start', 'loaded'))} (store start-up and the document's load)`);
-    console.log(`  validate         ${fixed(part('loaded', 'validated'))}`);
-    console.log(`  photos           ${fixed(part('validated', 'photos'))}`);
-    console.log(`  first draw       ${fixed(part('photos', 'painted'))} (Today rendered and painted)`);
-    console.log(`  total            ${fixed(median(runs.map((m) => m.painted)))} from navigation start (target under 1 s)`);
+    clicksTimed = await styleAgain(browser);
+    jpegs = await photoBytes(browser, 10);
   } finally {
     await browser.close();
   }
+  const times = clicksTimed.map(([total]) => total);
+  console.log(`Style again, 300 pieces: median ${fixed(median(times))}, min ${fixed(Math.min(...times))}, ` +
+    `max ${fixed(Math.max(...times))} over ${times.length} clicks (target under 50 ms); ` +
+    `of which the click's script ${fixed(median(clicksTimed.map(([, script]) => script)))}`);
+
+  const { runs, size, photoSize } = await opening(jpegs);
+  const part = (from, to) => median(runs.map((m) => m[to] - m[from]));
+  console.log(`Opening with 1,000 pieces (${(size / 1024).toFixed(0)} KiB document) and 300 photos ` +
+    `(${(photoSize / 1024).toFixed(0)} KiB each), median of ${runs.length}:`);
+  console.log(`  page to script   ${fixed(median(runs.map((m) => m.start)))} (navigation start to app.js running)`);
+  console.log(`  load             ${fixed(part('start', 'loaded'))} (store start-up and the document's load)`);
+  console.log(`  validate         ${fixed(part('loaded', 'validated'))}`);
+  console.log(`  photos           ${fixed(part('validated', 'photos'))}`);
+  console.log(`  first draw       ${fixed(part('photos', 'painted'))} (Today rendered and painted)`);
+  console.log(`  total            ${fixed(median(runs.map((m) => m.painted)))} from navigation start (target under 1 s)`);
 }
 
 main().catch((error) => {

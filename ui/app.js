@@ -229,6 +229,30 @@
     }
   }
 
+  // Photos move by the hundred (start-up, backups): the store is called a few times at once, as
+  // many as a browser opens connections to one host, each of which the host answers on its own.
+  const STORE_CALLS_AT_ONCE = 6;
+
+  /** Runs `work(entry, index)` on every entry, a few at a time; after a failure no new entry starts, and it rejects with the first failure. */
+  async function fewAtOnce(list, work) {
+    let next = 0;
+    let failed = false;
+    let failure;
+    const worker = async () => {
+      while (!failed && next < list.length) {
+        const i = next++;
+        try {
+          await work(list[i], i);
+        } catch (err) {
+          if (!failed) failure = err;
+          failed = true;
+        }
+      }
+    };
+    await Promise.all(Array.from({ length: Math.min(STORE_CALLS_AT_ONCE, list.length) }, worker));
+    if (failed) throw failure;
+  }
+
   // ---- Banner, toast and dialogs ----
 
   const BANNER_MEMORY = 'This browser is not allowing storage for local files, so changes will be lost when ' +
@@ -2159,21 +2183,15 @@
   /** Fills the cache with each piece's display photo; a photo that cannot be fetched stays missing. */
   async function loadPhotos() {
     const wanted = [...new Set(state.items.map((piece) => piece.photo).filter((id) => id && !photos.has(id)))];
-    // A few requests at a time: the host answers each on its own connection.
-    const worker = async () => {
-      for (let id = wanted.shift(); id; id = wanted.shift()) {
-        try {
-          const data = await QuenStore.getPhoto(id);
-          if (data) photos.set(id, data);
-        } catch {
-          // The piece shows the missing-photo card.
-        }
+    await fewAtOnce(wanted, async (id) => {
+      try {
+        const data = await QuenStore.getPhoto(id);
+        if (data) photos.set(id, data);
+      } catch {
+        // The piece shows the missing-photo card.
       }
-    };
-    await Promise.all(Array.from({ length: PHOTO_REQUESTS_AT_ONCE }, worker));
+    });
   }
-
-  const PHOTO_REQUESTS_AT_ONCE = 6;
 
   const carriesFiles = (event) => Boolean(event.dataTransfer) && Array.from(event.dataTransfer.types).includes('Files');
 
@@ -2416,30 +2434,6 @@
 
   // Only a whole data URL of the three photo formats, with nothing but base64 after the comma.
   const PHOTO_DATA_URL = /^data:image\/(png|jpeg|webp);base64,[A-Za-z0-9+/=]+$/;
-
-  // A few store calls at a time: a backup moves hundreds of photos, and the host answers each
-  // request on its own connection.
-  const STORE_CALLS_AT_ONCE = 4;
-
-  /** Runs `work(entry, index)` on every entry, a few at a time; after a failure no new entry starts, and it rejects with the first failure. */
-  async function fewAtOnce(list, work) {
-    let next = 0;
-    let failed = false;
-    let failure;
-    const worker = async () => {
-      while (!failed && next < list.length) {
-        const i = next++;
-        try {
-          await work(list[i], i);
-        } catch (err) {
-          if (!failed) failure = err;
-          failed = true;
-        }
-      }
-    };
-    await Promise.all(Array.from({ length: Math.min(STORE_CALLS_AT_ONCE, list.length) }, worker));
-    if (failed) throw failure;
-  }
 
   // While a restore or a deletion of everything runs, another one would interleave its photo steps.
   let replacing = false;
