@@ -8,6 +8,9 @@ scripts/install.sh test
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESTROLANDE_TESTS=OFF \
   -DVESTROLANDE_FUZZ=ON >/dev/null
 cmake --build build/fuzz --parallel "$(nproc)" >/dev/null
+# Allocation stacks are not recorded, which nearly halves the time of the JSON targets; a finding
+# keeps its input, and running the target on it again gives the report with them.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0}
 started=$SECONDS
 nice -n 10 host/fuzz/run.sh build/fuzz "-runs=${1:-10000000}"
 echo "All targets ran in $((SECONDS - started)) s."
