@@ -1,0 +1,188 @@
+#!/usr/bin/env node
+// Screenshots of the views in the states worth reading after a change to the page or its style
+// sheet, at the widths the design serves: Today (welcome, too few pieces, the sample wardrobe in
+// every layout on a forecast day and on a hand-set day), the studio (flat lay, 2 × 2, feature
+// with captions), the week (forecast and hand-set days, a worn day, a past day), the lookbook,
+// the settings under both stores, and three exported look images beside the boards they came
+// from. A fixed Wednesday, 16 December 2026; Open-Meteo is never reached.
+//   node tools/view-screenshots.js        writes build/screenshots/*.png
+'use strict';
+
+const fs = require('node:fs');
+const path = require('node:path');
+const { chromium } = require('playwright');
+const { keepOnThisMachine } = require('../test/e2e/support/network');
+const { fileUrl } = require('../test/e2e/support/app');
+const { seed, storedDocument } = require('../test/e2e/support/documents');
+const { startHost } = require('../test/e2e/support/host');
+
+const OUT = path.resolve(__dirname, '..', 'build', 'screenshots');
+const WEDNESDAY = new Date('2026-12-16T10:00:00');
+const FORECAST = {
+  place: { name: 'Paris', country: 'France', lat: 48.85, lon: 2.35 }, fetched: '2026-12-16T08:00:00.000Z',
+  days: [
+    { date: '2026-12-16', tmax: 7, tmin: 2, amax: 4, amin: -1, pp: 85, precip: 6.2, wind: 24, code: 61, uv: 1 },
+    { date: '2026-12-17', tmax: 9, tmin: 3, amax: 8, amin: 1, pp: 20, precip: 0.2, wind: 14, code: 3, uv: 1 },
+    { date: '2026-12-18', tmax: 12, tmin: 6, amax: 11, amin: 5, pp: 5, precip: 0, wind: 9, code: 1, uv: 2 },
+  ],
+};
+const EMPTY = JSON.stringify({ app: 'Vestrolande', version: 1, items: [] });
+
+async function newPage(browser) {
+  const context = await browser.newContext({ viewport: { width: 1360, height: 900 }, reducedMotion: 'reduce', acceptDownloads: true });
+  await keepOnThisMachine(context);
+  const page = await context.newPage();
+  await page.clock.setFixedTime(WEDNESDAY);
+  return page;
+}
+
+async function settled(page) {
+  await page.locator('#toast').waitFor({ state: 'hidden' });
+  await page.evaluate(() => document.fonts.ready);
+}
+
+async function shoot(page, name, widths) {
+  for (const width of widths) {
+    await page.setViewportSize({ width, height: 900 });
+    await settled(page);
+    await page.screenshot({ path: path.join(OUT, `${name}-${width}.png`), fullPage: true });
+  }
+  await page.setViewportSize({ width: 1360, height: 900 });
+}
+
+async function reopen(page, text) {
+  if (text !== undefined) await seed(page, null, text);
+  await page.reload();
+  await page.locator('#look-host > *').first().waitFor();
+}
+
+const go = (page, view) => page.locator(`.nav button[data-view="${view}"]`).click();
+const slug = (label) => label.replace(' × ', 'x').replace(/\W+/g, '');
+const pickLayout = (page, where, label) => page.locator(`${where} button`, { hasText: label }).click();
+
+async function today(page) {
+  await page.goto(fileUrl);
+  await page.locator('#look-host .empty-look').waitFor();
+  await shoot(page, 'today-welcome', [1360, 760]);
+  await reopen(page, JSON.stringify({ app: 'Vestrolande', version: 1,
+    items: [{ id: 't1', name: 'Striped top', category: 'top', colors: [{ family: 'navy', hex: '#1f2a44' }] }] }));
+  await shoot(page, 'today-too-few', [1360, 760]);
+
+  await reopen(page, EMPTY);
+  await page.getByRole('button', { name: 'Sample wardrobe' }).click();
+  await page.locator('#look-host .flatlay').waitFor();
+  await settled(page);
+  const samples = await storedDocument(page, null);
+  await reopen(page, JSON.stringify({ ...samples, settings: { ...samples.settings, place: FORECAST.place }, forecast: FORECAST }));
+  const layouts = await page.locator('#layout-switch button').allTextContents();
+  for (const [day, label] of [[0, 'forecast'], [3, 'by-hand']]) {
+    await page.locator('#day-strip button').nth(day).click();
+    for (const [k, layout] of layouts.entries()) {
+      await page.locator('#layout-switch button').nth(k).click();
+      await shoot(page, `today-${label}-${k}-${slug(layout)}`, [1360, 760]);
+    }
+    await page.locator('#layout-switch button').first().click();
+  }
+  await page.locator('#day-strip button').first().click();
+}
+
+// The look image of Today's board in three layouts, with the board it came from: the whole look
+// in the flat lay, then its three essential pieces on grids, where fillers take the free frames.
+async function exportedImages(page) {
+  for (const [label, captions] of [['Flat lay', false], ['2 × 2', false], ['Feature', true]]) {
+    if (label === '2 × 2') {
+      const remove = page.locator('#look-pieces').getByRole('button', { name: /^Remove / });
+      while (await remove.count()) await remove.first().click();
+    }
+    await go(page, 'studio');
+    if (await page.locator('#st-captions').isChecked() !== captions) await page.locator('#st-captions').click();
+    await go(page, 'style');
+    await pickLayout(page, '#layout-switch', label);
+    const name = slug(label);
+    await settled(page);
+    await page.locator('#look-host').screenshot({ path: path.join(OUT, `export-${name}-board.png`) });
+    const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#export-look').click()]);
+    await download.saveAs(path.join(OUT, `export-${name}-image.png`));
+  }
+  await pickLayout(page, '#layout-switch', 'Flat lay');
+}
+
+async function studio(page) {
+  await page.locator('#to-studio').click();
+  for (const [label, captions] of [['Flat lay', false], ['2 × 2', false], ['Feature', true]]) {
+    await pickLayout(page, '#st-layouts', label);
+    if (await page.locator('#st-captions').isChecked() !== captions) await page.locator('#st-captions').click();
+    await shoot(page, `studio-${slug(label)}`, [1360, 980, 760]);
+  }
+  await page.locator('#st-captions').uncheck();
+}
+
+async function lookbook(page) {
+  await go(page, 'style');
+  for (const day of [0, 1]) {
+    await page.locator('#day-strip button').nth(day).click();
+    await page.locator('#save-look').click();
+    await page.locator('#prompt-dialog button[value="yes"]').click();
+  }
+  await go(page, 'looks');
+  await shoot(page, 'lookbook', [1360, 760]);
+}
+
+// A past Monday planned, Wednesday worn, and the open days planned by the week's own button.
+async function week(page) {
+  await go(page, 'style');
+  await page.locator('#day-strip button').first().click();
+  await page.locator('#worn').click();
+  let document;
+  let worn;
+  while (!worn) { // the change reaches the store after the save's short pause
+    await page.waitForTimeout(100);
+    document = await storedDocument(page, null);
+    worn = Object.values(document.plans || {}).find((plan) => plan.worn);
+  }
+  await reopen(page, JSON.stringify({ ...document, plans: { ...document.plans, '2026-12-14': { itemIds: worn.itemIds.slice().reverse() } } }));
+  await go(page, 'week');
+  await page.locator('#week-plan').click();
+  await shoot(page, 'week', [1360, 980, 760]);
+}
+
+async function settingsServed(browser) {
+  const host = await startHost();
+  try {
+    const page = await newPage(browser);
+    await page.goto(host.url);
+    await page.getByRole('button', { name: 'Sample wardrobe' }).click();
+    await page.locator('#look-host .flatlay').waitFor();
+    await go(page, 'settings');
+    await shoot(page, 'settings-desktop', [1360, 760]);
+  } finally {
+    await host.stop();
+  }
+}
+
+async function main() {
+  fs.mkdirSync(OUT, { recursive: true });
+  const browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []), '--disable-gpu'],
+  });
+  try {
+    const page = await newPage(browser);
+    await today(page);
+    await studio(page);
+    await exportedImages(page);
+    await lookbook(page);
+    await week(page);
+    await go(page, 'settings');
+    await shoot(page, 'settings-browser', [1360, 760]);
+    await settingsServed(browser);
+  } finally {
+    await browser.close();
+  }
+  console.log(`Screenshots in ${path.relative(process.cwd(), OUT) || '.'}: ${fs.readdirSync(OUT).length} files.`);
+}
+
+main().catch((error) => {
+  console.error(error.message);
+  process.exit(1);
+});
