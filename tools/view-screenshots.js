@@ -4,7 +4,8 @@
 // every layout on a forecast day and on a hand-set day), the studio (flat lay, 2 × 2, feature
 // with captions), the week (forecast and hand-set days, a worn day, a past day), the lookbook,
 // the settings under both stores, and three exported look images beside the boards they came
-// from. A fixed Wednesday, 16 December 2026; Open-Meteo is never reached.
+// from, and the wardrobe with the samples and with real photos and the piece editor in both modes.
+// A fixed Wednesday, 16 December 2026; Open-Meteo is never reached.
 //   node tools/view-screenshots.js        writes build/screenshots/*.png
 'use strict';
 
@@ -15,6 +16,7 @@ const { keepOnThisMachine } = require('../test/e2e/support/network');
 const { fileUrl } = require('../test/e2e/support/app');
 const { seed, storedDocument } = require('../test/e2e/support/documents');
 const { startHost } = require('../test/e2e/support/host');
+const { sharedPhotos } = require('../test/e2e/support/wardrobe');
 
 const OUT = path.resolve(__dirname, '..', 'build', 'screenshots');
 const WEDNESDAY = new Date('2026-12-16T10:00:00');
@@ -146,6 +148,36 @@ async function week(page) {
   await shoot(page, 'week', [1360, 980, 760]);
 }
 
+// A garment from each of a few folders of the shared photos, walked through the editor.
+const PHOTOS = { outwear: 'Outerwear', longsleeve: 'Top', pants: 'Bottom', dress: 'Dress', shoes: 'Shoes', hat: 'Accessory' };
+
+async function wardrobe(page) {
+  await go(page, 'wardrobe');
+  await shoot(page, 'wardrobe-samples', [1360, 980, 340]);
+  const files = Object.keys(PHOTOS).map((folder) => {
+    const name = fs.readdirSync(path.join(sharedPhotos, folder)).filter((f) => f.endsWith('.jpg')).sort()[0];
+    return path.join(sharedPhotos, folder, name);
+  });
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.locator('#add-pieces').click()]);
+  await chooser.setFiles(files);
+  for (const [i, category] of Object.values(PHOTOS).entries()) {
+    await page.locator('#piece-step').filter({ hasText: `Piece ${i + 1} of ${files.length}` }).waitFor();
+    await page.locator('#photo-preview[src^="data:image"]').waitFor();
+    await page.locator('#p-cat button', { hasText: category }).click();
+    if (i === 0) await shoot(page, 'editor-new', [1360, 980, 340]);
+    await page.locator('#p-save').click();
+  }
+  await page.locator('#piece-dialog').waitFor({ state: 'hidden' });
+  await page.locator('#samples-toggle').click();
+  if (await page.locator('#confirm-dialog').isVisible()) await page.locator('#confirm-yes').click();
+  await page.locator('#grid .card .badge').first().waitFor({ state: 'detached' });
+  await shoot(page, 'wardrobe-photos', [1360, 980, 340]);
+  await page.locator('#grid .card').first().click();
+  await page.locator('#photo-preview[src^="data:image"]').waitFor();
+  await shoot(page, 'editor-edit', [1360, 980, 340]);
+  await page.keyboard.press('Escape');
+}
+
 async function settingsServed(browser) {
   const host = await startHost();
   try {
@@ -175,6 +207,7 @@ async function main() {
     await week(page);
     await go(page, 'settings');
     await shoot(page, 'settings-browser', [1360, 760]);
+    await wardrobe(page);
     await settingsServed(browser);
   } finally {
     await browser.close();
