@@ -8,9 +8,10 @@ const { test, expect } = require('./support/fixtures');
 const { exposeShell, reloadShell: reload } = require('./shell-internals');
 const {
   sharedPhotos, garmentFiles, storedPhotoIds, photoFile, storedDocument, seedDocument, pickFiles, recordToasts,
+  holdWrites, refusingPhotoStore, plainPng,
 } = require('./support/wardrobe');
 
-const SHELL = { expose: ['scrubIds'], read: ['locks', 'studio'] };
+const SHELL = { expose: ['scrubIds'], read: ['locks', 'studio', 'PHOTO_SIDE'] };
 
 async function start(page, openApp) {
   await page.addInitScript({ path: path.join(__dirname, 'pages', 'synthetic-photos.js') });
@@ -177,25 +178,7 @@ for (const opening of ['files', 'served']) {
       await expect(page.locator('#lift-note')).toHaveText('Background lifted. Adjust the tolerance if edges look rough.');
 
       // The write is held: the new photos are stored, the old ones stay until it lands.
-      let release;
-      const held = new Promise((resolve) => { release = resolve; });
-      await page.evaluate(() => { window.__holdWrites = true; });
-      if (host) {
-        await page.route('**/api', async (route) => {
-          const body = JSON.parse(route.request().postData() || '{}');
-          if (body.action === 'save') await held;
-          await route.continue();
-        });
-      } else {
-        await page.evaluate(() => {
-          const put = IDBObjectStore.prototype.put;
-          window.__heldPuts = [];
-          IDBObjectStore.prototype.put = function (value, key) {
-            if (key === 'state' && window.__holdWrites) throw new DOMException('Held by the test', 'QuotaExceededError');
-            return put.call(this, value, key);
-          };
-        });
-      }
+      const writes = await holdWrites(page, host);
       await page.locator('#p-save').click();
       await expect(dialog(page)).not.toBeVisible();
       const edited = await page.evaluate(() => ({ ...__shell.state.items[0] }));
@@ -204,15 +187,12 @@ for (const opening of ['files', 'served']) {
       expect(edited.colors).toEqual(first.colors);
       expect(edited.category).toBe('knit');
       const flushed = flush(page);
-      if (!host) {
-        // Under the browser database the held write fails: the old photos must stay.
-        await flushed;
-        await expect(page.locator('#banner')).toBeVisible();
-        await page.waitForTimeout(200);
-      }
+      await writes.held();
+      // Under the browser database the held write fails, and says so: the old photos must stay.
+      if (!host) await expect(page.locator('#banner')).toBeVisible();
       expect(await storedPhotoIds(page, host)).toEqual([first.original, first.photo, edited.original, edited.photo].sort());
-      release();
-      await page.evaluate(() => { window.__holdWrites = false; __shell.save(); return __shell.flush(); });
+      await writes.release();
+      await page.evaluate(() => { __shell.save(); return __shell.flush(); });
       await flushed;
       await expect.poll(() => storedPhotoIds(page, host)).toEqual([edited.original, edited.photo].sort());
       expect((await storedDocument(page, host)).items[0]).toMatchObject({ photo: edited.photo, category: 'knit' });
@@ -246,7 +226,10 @@ for (const opening of ['files', 'served']) {
 
     test('removing the samples and deleting a piece clean looks, plans, held pieces and frames', async ({ page, openApp }) => {
       const host = await start(page, openApp);
-      const own = { id: 'own1', name: 'Blue shirt', category: 'top', colors: [{ family: 'navy', hex: '#1f2a44' }], created: '2026-01-01T00:00:00.000Z' };
+      const own = {
+        id: 'own1', name: 'Blue shirt', category: 'top', colors: [{ family: 'navy', hex: '#1f2a44' }], created: '2026-01-01T00:00:00.000Z',
+        photo: 'pown1', original: 'oown1', cutout: false,
+      };
       const sample = (id, category) => ({ id, name: `Sample ${id}`, category, art: 'tee', sample: true, colors: [{ family: 'white', hex: '#f8f7f3' }] });
       const doc = {
         items: [own, sample('s1', 'top'), sample('s2', 'bottom')],
@@ -261,6 +244,9 @@ for (const opening of ['files', 'served']) {
       };
       if (!host) await seedDocument(page, null, doc);
       else seedDocument(page, host, doc);
+      const [shirt] = await garmentFiles(page, 1);
+      const jpeg = `data:image/jpeg;base64,${shirt.buffer.toString('base64')}`;
+      await page.evaluate((data) => Promise.all([QuenStore.putPhoto('pown1', data), QuenStore.putPhoto('oown1', data)]), jpeg);
       await reload(page);
       await page.evaluate(() => {
         __shell.locks.add('s1');
@@ -283,7 +269,10 @@ for (const opening of ['files', 'served']) {
       expect(stored.plans['2026-03-03'].itemIds).toEqual(['own1']);
       expect(await page.evaluate(() => [[...__shell.locks], __shell.studio.slots.slice(0, 3)])).toEqual([['own1'], [null, 'own1', null]]);
 
-      // Deleting the last piece asks first (Cancel keeps it), then takes it out everywhere.
+      // Deleting the last piece asks first (Cancel keeps it), then takes it out everywhere. Its
+      // photo and original stay stored while the write without it is held (host) or fails (files).
+      expect(await storedPhotoIds(page, host)).toEqual(['oown1', 'pown1']);
+      const writes = await holdWrites(page, host);
       await page.locator('#grid .card').first().click();
       await page.locator('#p-delete').click();
       await expect(page.locator('#confirm-title')).toHaveText('Delete “Blue shirt”?');
@@ -294,64 +283,58 @@ for (const opening of ['files', 'served']) {
       await page.locator('#confirm-yes').click();
       await expect(dialog(page)).not.toBeVisible();
       await expect(page.locator('#wardrobe-empty')).toBeVisible();
-      await flush(page);
+      const flushed = flush(page);
+      await writes.held();
+      if (!host) await expect(page.locator('#banner')).toBeVisible();
+      // The stored document still names them; once the write lands they go.
+      expect((await storedDocument(page, host)).items.map((p) => [p.id, p.photo, p.original])).toEqual([['own1', 'pown1', 'oown1']]);
+      expect(await storedPhotoIds(page, host)).toEqual(['oown1', 'pown1']);
+      await writes.release();
+      await page.evaluate(() => { __shell.save(); return __shell.flush(); });
+      await flushed;
+      await expect.poll(() => storedPhotoIds(page, host)).toEqual([]);
       stored = await storedDocument(page, host);
       expect(stored.items).toEqual([]);
       expect(stored.looks).toEqual([]);
       expect(Object.values(stored.plans).map((plan) => plan.itemIds)).toEqual([[], []]);
       expect(await page.evaluate(() => [__shell.locks.size, __shell.studio.slots.filter(Boolean)])).toEqual([0, []]);
     });
+
+    test('a store refusal keeps the dialog open with its error and adds nothing, not even half a photo', async ({ page, openApp }) => {
+      const store = await refusingPhotoStore(page, opening);
+      const host = await start(page, openApp);
+      await toWardrobe(page);
+      await pickFiles(page, '#add-pieces', await garmentFiles(page, 2));
+      await waitForPiece(page, 'Piece 1 of 2');
+      await page.locator('#p-cat button', { hasText: 'Top' }).click();
+      // 'photo': the first put fails; 'original': the photo is stored, the original refused.
+      for (const step of ['photo', 'original']) {
+        await store.refuse(step);
+        await page.locator('#p-save').click();
+        await expect(page.locator('#piece-error')).toHaveText('Could not save this photo: Disk full. Your storage may be full.');
+        await expect(dialog(page)).toBeVisible();
+        await expect(page.locator('#p-save')).toBeEnabled();
+        expect(await page.evaluate(() => __shell.state.items.length)).toBe(0);
+        await expect.poll(() => storedPhotoIds(page, host)).toEqual([]);
+      }
+      expect(await store.puts()).toBe(3);
+
+      // The store takes it again: the same piece saves, and the queue goes on.
+      await store.refuse(null);
+      await page.locator('#p-save').click();
+      await waitForPiece(page, 'Piece 2 of 2');
+      await expect(page.locator('#piece-error')).toHaveText('');
+      await page.keyboard.press('Escape');
+      await expect(page.locator('#toast')).toHaveText('Added 1 piece to your wardrobe.');
+      await flush(page);
+      const [piece] = (await storedDocument(page, host)).items;
+      expect(await storedPhotoIds(page, host)).toEqual([piece.original, piece.photo].sort());
+    });
   });
 }
 
-test.describe('wardrobe under the host', { tag: '@host' }, () => {
-  test.use({ opening: 'served' });
-
-  test('a store refusal keeps the dialog open with its error and adds nothing, not even half a photo', async ({ page, openApp }) => {
-    const host = await start(page, openApp);
-    await toWardrobe(page);
-    let refuse = 'photo';
-    let puts = 0;
-    await page.route('**/api', async (route) => {
-      const body = JSON.parse(route.request().postData() || '{}');
-      if (body.action === 'putPhoto') {
-        puts += 1;
-        // 'photo': the first put fails; 'original': the photo is stored, the original refused.
-        if (refuse === 'photo' || (refuse === 'original' && body.id.startsWith('o'))) {
-          return route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify({ ok: false, error: 'Disk full' }) });
-        }
-      }
-      return route.continue();
-    });
-    await pickFiles(page, '#add-pieces', await garmentFiles(page, 2));
-    await waitForPiece(page, 'Piece 1 of 2');
-    await page.locator('#p-cat button', { hasText: 'Top' }).click();
-    for (const step of ['photo', 'original']) {
-      refuse = step;
-      await page.locator('#p-save').click();
-      await expect(page.locator('#piece-error')).toHaveText('Could not save this photo: Disk full. Your storage may be full.');
-      await expect(dialog(page)).toBeVisible();
-      await expect(page.locator('#p-save')).toBeEnabled();
-      expect(await page.evaluate(() => __shell.state.items.length)).toBe(0);
-      await expect.poll(() => storedPhotoIds(page, host)).toEqual([]);
-    }
-    expect(puts).toBe(3);
-
-    // The store takes it again: the same piece saves, and the queue goes on.
-    refuse = null;
-    await page.locator('#p-save').click();
-    await waitForPiece(page, 'Piece 2 of 2');
-    await expect(page.locator('#piece-error')).toHaveText('');
-    await page.keyboard.press('Escape');
-    await expect(page.locator('#toast')).toHaveText('Added 1 piece to your wardrobe.');
-    await flush(page);
-    const [piece] = (await storedDocument(page, host)).items;
-    expect(await storedPhotoIds(page, host)).toEqual([piece.original, piece.photo].sort());
-  });
-});
-
 test.describe('wardrobe from the app\'s files', () => {
-  test('bad files each give their message, the queue goes on and nothing is stored', async ({ page, openApp }) => {
+  test('bad files each give their message and the queue goes on, storing nothing of them; a 12,000 × 9,000 picture opens reduced', async ({ page, openApp }) => {
     await start(page, openApp);
     await toWardrobe(page);
     const toasts = await recordToasts(page);
@@ -362,6 +345,7 @@ test.describe('wardrobe from the app\'s files', () => {
     const files = [
       ['empty.jpg', Buffer.alloc(0)],
       ['notes.jpg', Buffer.from('not a picture at all')],
+      ['wide.png', plainPng(12000, 9000)],
       ['cut-short.jpg', good.buffer.subarray(0, Math.floor(good.buffer.length * 0.6))],
       ['huge.jpg', good.buffer],
       ['drawing.svg', Buffer.from(svg)],
@@ -370,21 +354,38 @@ test.describe('wardrobe from the app\'s files', () => {
       fs.writeFileSync(path.join(dir, name), bytes);
       return path.join(dir, name);
     });
-    fs.truncateSync(files[3], 60000001);
-    try {
-      await pickFiles(page, '#add-pieces', files);
-      await waitForPiece(page, 'Piece 6 of 6');
-    } finally {
-      fs.rmSync(dir, { recursive: true, force: true });
-    }
-    expect(await toasts()).toEqual([
+    fs.truncateSync(files[4], 60000001);
+    const messages = [
       'empty.jpg: This file is empty.',
       'notes.jpg: This image could not be opened. Try a JPEG or PNG.',
       'cut-short.jpg: This photo is incomplete (the file ends too early). Copy it again from the camera or phone.',
       'huge.jpg: This photo is too large.',
       'drawing.svg: This is a drawing (SVG), not a photo. Choose a JPEG, PNG or WebP photo.',
-    ]);
-    expect(await storedPhotoIds(page, null)).toEqual([]);
+    ];
+    try {
+      await pickFiles(page, '#add-pieces', files);
+      // A picture of 108 megapixels is no fault: it opens like any photo, and is saved.
+      await waitForPiece(page, 'Piece 3 of 7');
+      expect(await toasts()).toEqual(messages.slice(0, 2));
+      await page.locator('#p-cat button', { hasText: 'Top' }).click();
+      await page.locator('#p-save').click();
+      await waitForPiece(page, 'Piece 7 of 7');
+    } finally {
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+    expect(await toasts()).toEqual(messages);
+
+    // Only the large picture was stored, its photo and original no larger than the editor's size.
+    await flush(page);
+    const [wide] = (await storedDocument(page, null)).items;
+    expect(await storedPhotoIds(page, null)).toEqual([wide.original, wide.photo].sort());
+    const side = await page.evaluate(() => __shell.PHOTO_SIDE);
+    const [photo, original] = await page.evaluate((ids) => Promise.all(ids.map(async (id) => {
+      const img = await QuenImaging.loadImage(await QuenStore.getPhoto(id));
+      return [img.naturalWidth, img.naturalHeight];
+    })), [wide.photo, wide.original]);
+    expect(original).toEqual([side, side * 0.75]);
+    expect(Math.max(...photo)).toBeLessThanOrEqual(side);
 
     await page.keyboard.press('Escape');
     await expect(dialog(page)).not.toBeVisible();

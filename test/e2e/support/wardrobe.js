@@ -3,6 +3,7 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const zlib = require('node:zlib');
+const { expect } = require('@playwright/test');
 const { seed, storedDocument } = require('./documents');
 
 const sharedPhotos = path.resolve(__dirname, '..', '..', '..', '..', 'shared', 'photos');
@@ -82,6 +83,90 @@ async function recordToasts(page) {
   return () => page.evaluate(() => window.__toasts.slice());
 }
 
+// Holds the document's writes until release(): under the host a write waits on its way there;
+// in the browser database it fails, as on a full disk, and lands at the next write after release.
+// held() resolves once a write is held and all the app asked of the store before it, or on its
+// failure, has been carried out: under the host every other call answered; in the database there
+// is nothing more to wait for, since it runs transactions begun by then before any later read.
+async function holdWrites(page, host) {
+  if (host) {
+    let release;
+    const gate = new Promise((resolve) => { release = resolve; });
+    const isCall = (request) => new URL(request.url()).pathname === '/api';
+    const open = new Set();
+    const waiting = new Set();
+    page.on('request', (request) => { if (isCall(request)) open.add(request); });
+    for (const event of ['requestfinished', 'requestfailed']) page.on(event, (request) => open.delete(request));
+    await page.route('**/api', async (route) => {
+      const body = JSON.parse(route.request().postData() || '{}');
+      if (body.action === 'save') {
+        waiting.add(route.request());
+        await gate;
+      }
+      await route.fallback();
+    });
+    return {
+      held: () => expect.poll(() => waiting.size > 0 && [...open].every((request) => waiting.has(request))).toBe(true),
+      release: async () => release(),
+    };
+  }
+  await page.evaluate(() => {
+    const put = IDBObjectStore.prototype.put;
+    window.__holdWrites = true;
+    window.__heldWrites = 0;
+    IDBObjectStore.prototype.put = function (value, key) {
+      if (key === 'state' && window.__holdWrites) {
+        window.__heldWrites += 1;
+        throw new DOMException('Held by the test', 'QuotaExceededError');
+      }
+      return put.call(this, value, key);
+    };
+  });
+  return {
+    held: () => expect.poll(() => page.evaluate(() => window.__heldWrites)).toBeGreaterThan(0),
+    release: () => page.evaluate(() => { window.__holdWrites = false; }),
+  };
+}
+
+// Makes the store refuse photos with "Disk full": the host in its reply, the browser database by
+// a put on its photos that throws. Call before the app opens. refuse('photo') refuses every
+// photo, refuse('original') only originals (ids starting with o), refuse(null) none; puts()
+// counts the photo writes tried.
+async function refusingPhotoStore(page, opening) {
+  if (opening === 'served') {
+    const state = { rule: null, puts: 0 };
+    await page.route('**/api', (route) => {
+      const body = JSON.parse(route.request().postData() || '{}');
+      if (body.action === 'putPhoto') {
+        state.puts += 1;
+        if (state.rule === 'photo' || (state.rule === 'original' && body.id.startsWith('o'))) {
+          return route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify({ ok: false, error: 'Disk full' }) });
+        }
+      }
+      return route.fallback();
+    });
+    return { refuse: async (rule) => { state.rule = rule; }, puts: async () => state.puts };
+  }
+  await page.addInitScript(() => {
+    window.__photoRefusal = { rule: null, puts: 0 };
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (value, key) {
+      if (this.name === 'photos') {
+        const { rule } = window.__photoRefusal;
+        window.__photoRefusal.puts += 1;
+        if (rule === 'photo' || (rule === 'original' && String(key).startsWith('o'))) {
+          throw new DOMException('Disk full', 'QuotaExceededError');
+        }
+      }
+      return put.call(this, value, key);
+    };
+  });
+  return {
+    refuse: (rule) => page.evaluate((r) => { window.__photoRefusal.rule = r; }, rule),
+    puts: () => page.evaluate(() => window.__photoRefusal.puts),
+  };
+}
+
 // A plain grey PNG of any size, made without a browser: each row after the first repeats the one
 // above (filter "up" with nothing to add), so even 12,000 × 9,000 pixels compress to little.
 function plainPng(width, height) {
@@ -115,5 +200,6 @@ function plainPng(width, height) {
 }
 
 module.exports = {
-  plainPng, sharedPhotos, garmentFiles, storedPhotoIds, photoFile, storedDocument, seedDocument, pickFiles, recordToasts,
+  holdWrites, refusingPhotoStore, plainPng, sharedPhotos, garmentFiles, storedPhotoIds, photoFile, storedDocument,
+  seedDocument, pickFiles, recordToasts,
 };
