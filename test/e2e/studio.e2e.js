@@ -8,11 +8,11 @@ const { stored } = require('./support/documents');
 const WARDROBE = ['top:top1', 'top:top2', 'knit', 'bottom:trousers', 'bottom:skirt', 'dress', 'outer',
   'shoes', 'bag', 'accessory:scarf', 'accessory:hat', 'accessory:belt'];
 
-async function openStudio(page, openApp, names = WARDROBE) {
-  await exposeShell(page, { expose: ['openInStudio', 'studioLook'], read: ['studio'] });
+async function openStudio(page, openApp, names = WARDROBE, extra) {
+  await exposeShell(page, { expose: ['studioLook'], read: ['studio'] });
   const host = await openApp();
   await page.evaluate(() => __shell.booted);
-  await startWith(page, host, pieces(names));
+  await startWith(page, host, pieces(names), extra);
   return host;
 }
 
@@ -95,7 +95,11 @@ test('grid placement: first empty frame, the selected frame, trading places, dra
 });
 
 test('layouts: seven pieces from 3 × 3 to 2 × 2 and back, saving on 2 × 2, and what the studio opens on', async ({ page, openApp }) => {
-  await openStudio(page, openApp);
+  // The layout setting is the flat lay; the kept look has seven pieces, stored out of slot order, and no layout.
+  await openStudio(page, openApp, WARDROBE, {
+    settings: { layout: 'flatlay' },
+    looks: [{ id: 'kept', name: 'Kept look', itemIds: ['scarf', 'top1', 'bag', 'shoes', 'trousers', 'knit', 'outer'], occasion: 'everyday', created: '' }],
+  });
   await page.locator('.nav button[data-view="studio"]').click();
   await layout(page, '3 × 3').click();
   for (const id of ['outer', 'knit', 'top1', 'trousers', 'shoes', 'bag', 'scarf']) await tray(page, id).click();
@@ -114,6 +118,7 @@ test('layouts: seven pieces from 3 × 3 to 2 × 2 and back, saving on 2 × 2, an
   await expect(page.locator('#prompt-title')).toHaveText('Save to lookbook');
   await page.locator('#prompt-input').fill('Four of seven');
   await page.locator('#prompt-dialog button[value="yes"]').click();
+  await expect(toast(page)).toHaveText('Saved to your lookbook.');
   const saved = await page.evaluate(() => __shell.state.looks[0]);
   expect(saved).toMatchObject({ name: 'Four of seven', layout: 'grid4', cells: ['outer', 'knit', 'trousers', 'shoes'] });
   expect(saved.itemIds).toEqual(['outer', 'knit', 'trousers', 'shoes']);
@@ -121,23 +126,25 @@ test('layouts: seven pieces from 3 × 3 to 2 × 2 and back, saving on 2 × 2, an
   await layout(page, '3 × 3').click();
   expect(await slots(page)).toEqual(['outer', 'knit', 'trousers', 'shoes', 'bag', 'scarf', 'top1', '', '']);
 
-  // A lookbook look of seven pieces with no layout, while the setting is the flat lay: 2 × 3 grown to 3 × 3.
-  const opened = await page.evaluate(() => {
-    __shell.state.settings.layout = 'flatlay';
-    const seven = ['outer', 'knit', 'top1', 'trousers', 'shoes', 'bag', 'scarf'].map(__shell.byId);
-    __shell.openInStudio(seven, undefined, undefined, 'Kept look');
-    return { layout: __shell.studio.layout, name: document.getElementById('st-name').value };
-  });
-  expect(opened).toEqual({ layout: 'grid9', name: 'Kept look' });
-  expect(await cellTitles(page)).toEqual(['The outer', 'The knit', 'The top1', 'The trousers', 'The shoes', 'The bag', 'The scarf',
-    'Empty frame 8', 'Empty frame 9']);
-
   // From the Today view the layout is always given: with the flat-lay setting the studio opens as a flat lay.
   await page.locator('.nav button[data-view="style"]').click();
   await page.locator('#to-studio').click();
   await expect(page.locator('#view-studio')).toBeVisible();
   expect(await page.evaluate(() => __shell.studio.layout)).toBe('flatlay');
   await expect(layout(page, 'Flat lay')).toHaveAttribute('aria-pressed', 'true');
+
+  // Arranging the kept look from the lookbook: no layout and a flat-lay setting give 2 × 3, grown to 3 × 3
+  // for seven pieces, placed in slot order with the outerwear leading.
+  await page.locator('.nav button[data-view="looks"]').click();
+  await page.locator('#lookbook .look-card', { has: page.locator('h3', { hasText: 'Kept look' }) })
+    .getByRole('button', { name: 'Arrange' }).click();
+  await expect(page.locator('#view-studio')).toBeVisible();
+  await expect(page.locator('#st-layouts button[aria-pressed="true"]')).toHaveText(['3 × 3']);
+  expect(await cellTitles(page)).toEqual(['The outer', 'The knit', 'The top1', 'The trousers', 'The shoes', 'The bag', 'The scarf',
+    'Empty frame 8', 'Empty frame 9']);
+  await expect(page.locator('#st-name')).toHaveValue('Kept look');
+  await expect(page.locator('#st-host .fl-title')).toHaveText('Kept look');
+  expect(await page.evaluate(() => __shell.studio.layout)).toBe('grid9');
 });
 
 test('flat lay: one piece per category but accessories, a full board, and Fill the gaps', async ({ page, openApp }) => {

@@ -21,14 +21,23 @@ async function openWeek(page, openApp, extra, list = pieces(WARDROBE)) {
 const plans = (page) => page.evaluate(() => __shell.state.plans);
 const card = (page, day) => page.locator('#week .day').nth(day);
 const toast = (page) => page.locator('#toast');
+const nav = (page, view) => page.locator(`.nav button[data-view="${view}"]`).click();
+// The ids of the pieces listed under the Today view's look, sorted.
+const todayPieces = (page) => page.locator('#look-pieces li .lp-name').evaluateAll((names) =>
+  names.map((name) => name.firstChild.textContent.replace(/^The /, '')).sort());
 
-test('Plan open days on a Wednesday plans Wednesday to Sunday around the days already planned, without repeats', async ({ page, openApp }) => {
+test('Plan open days on a Wednesday plans Wednesday to Sunday around the days already planned, without repeats, and the Today view follows', async ({ page, openApp }) => {
   await openWeek(page, openApp, {
     plans: {
       '2026-12-14': { itemIds: ['top1', 'bottom1'] },
       '2026-12-17': { itemIds: ['top2', 'bottom2'], name: 'By hand' },
     },
   });
+  // The Today view has shown today's suggestion once, so it holds a look for today.
+  await nav(page, 'style');
+  await expect(page.locator('#style-title')).toHaveText('Today’s look');
+  expect(await todayPieces(page)).not.toEqual([]);
+  await nav(page, 'week');
   await expect(page.locator('#week-eyebrow')).toHaveText('Mon 14 Dec – Sun 20 Dec');
   await expect(page.locator('#week .day')).toHaveCount(7);
   const classes = await page.locator('#week .day').evaluateAll((days) => days.map((d) => d.className));
@@ -55,6 +64,12 @@ test('Plan open days on a Wednesday plans Wednesday to Sunday around the days al
   await page.locator('#week-plan').click();
   await expect(toast(page)).toHaveText('No open days left this week.');
   expect(await plans(page)).toEqual(planned);
+
+  // Back on the Today view from the sidebar: today's plan from the week, not the suggestion shown before.
+  await nav(page, 'style');
+  await expect(page.locator('#style-eyebrow')).toHaveText('Today · Wednesday 16 December');
+  await expect(page.locator('#style-title')).toHaveText('Planned look');
+  expect(await todayPieces(page)).toEqual([...planned['2026-12-16'].itemIds].sort());
 });
 
 test('day cards: weather sources, occasion, rename, Clear week, a worn day\'s Clear, Style and Open, and the weeks around', async ({ page, openApp }) => {
@@ -111,6 +126,8 @@ test('day cards: weather sources, occasion, rename, Clear week, a worn day\'s Cl
   await expect(page.locator('#confirm-title')).toHaveText('Clear this week?');
   await expect(page.locator('#confirm-text')).toHaveText('Planned looks for today and later this week will be removed. Days marked as worn stay.');
   await page.locator('#confirm-yes').click();
+  // The answer arrives after the click returns: the redrawn card shows the clearing is done.
+  await expect(card(page, 4).locator('.day-open')).toHaveText('Open day');
   let after = await plans(page);
   expect(after['2026-12-14'].itemIds).toEqual(['top1', 'bottom1']);
   expect(after['2026-12-16']).toMatchObject({ itemIds: ['top2', 'bottom2'], worn: true });
@@ -118,7 +135,6 @@ test('day cards: weather sources, occasion, rename, Clear week, a worn day\'s Cl
   expect(after['2026-12-19'].itemIds).toEqual([]);
   expect(after['2026-12-19'].name).toBeUndefined();
   expect(after['2026-12-20'].occasion).toBe('evening');
-  await expect(card(page, 4).locator('.day-open')).toHaveText('Open day');
 
   // A worn day's own Clear clears the worn mark; the pieces keep the day in their history.
   await card(page, 2).getByRole('button', { name: 'Clear' }).click();
