@@ -1,8 +1,12 @@
 // The application shell: navigation, counts, network line, dialog helpers, saving, the banner,
 // the blocked state, the backup key and quenActions, from the app's files and under the host.
+const fs = require('node:fs');
+const path = require('node:path');
 const { test, expect } = require('./support/fixtures');
 const { exposeShell, reloadShell: reload } = require('./shell-internals');
 const { seed, stored } = require('./support/documents');
+const { FORECAST } = require('./support/network');
+const { fixturesDir } = require('./support/paths');
 
 const VIEWS = ['style', 'studio', 'week', 'wardrobe', 'looks', 'settings'];
 const UNREADABLE = 'Your saved wardrobe could not be read. Nothing will be overwritten until you restore a backup (Restore, bottom left).';
@@ -211,6 +215,13 @@ test.describe('saving under the host', { tag: '@host' }, () => {
 
   const PARIS = { name: 'Paris', region: 'Île-de-France', country: 'FR', lat: 48.85, lon: 2.35 };
   const hoursAgo = (h) => new Date(Date.now() - h * 3600 * 1000).toISOString();
+  // The recorded forecast with its 16 days moved to start on the given day (first day: 13.4 °C).
+  const forecastFrom = (today) => {
+    const answer = JSON.parse(fs.readFileSync(path.join(fixturesDir, 'forecast-paris.json'), 'utf8'));
+    const start = Date.parse(`${today}T00:00:00Z`);
+    answer.daily.time = answer.daily.time.map((_, i) => new Date(start + i * 86400000).toISOString().slice(0, 10));
+    return answer;
+  };
   for (const [what, access, forecast, requests] of [
     ['access always, forecast fetched four hours ago', 'always', hoursAgo(4), 1],
     ['access always, forecast fetched two hours ago', 'always', hoursAgo(2), 0],
@@ -220,6 +231,8 @@ test.describe('saving under the host', { tag: '@host' }, () => {
   ]) {
     test(`forecast on open: ${what}`, async ({ page, openApp, openMeteo }) => {
       const host = await start(page, openApp);
+      const today = await page.evaluate(() => __shell.todayStr());
+      openMeteo.answer((url) => (url.origin === FORECAST ? { json: forecastFrom(today) } : undefined));
       await seed(page, host, documentWith({
         settings: { weatherAccess: access, place: PARIS },
         forecast: forecast && { place: PARIS, fetched: forecast, days: [] },
@@ -233,6 +246,16 @@ test.describe('saving under the host', { tag: '@host' }, () => {
         await expect.poll(async () => JSON.parse(await stored(page, host) || '{}').forecast?.days?.length).toBe(16);
         expect(await page.locator('#toast').isHidden()).toBe(true);
         expect(await page.evaluate(() => QuenWeather.approved())).toBe(false);
+        // The Today view shows the fetched forecast for today.
+        const { fetched } = JSON.parse(await stored(page, host)).forecast;
+        const updated = await page.evaluate((iso) => {
+          const at = new Date(iso);
+          const two = (n) => String(n).padStart(2, '0');
+          const month = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'][at.getMonth()];
+          return `${at.getDate()} ${month} ${two(at.getHours())}:${two(at.getMinutes())}`;
+        }, fetched);
+        await expect(page.locator('#wx-source')).toHaveText(`Forecast · Paris, FR · updated ${updated}`);
+        await expect(page.locator('#wx-temp')).toHaveText('13°');
       }
     });
   }

@@ -1,13 +1,15 @@
 // The Today view, clicked through as a user would: the welcome panel, the sample wardrobe, the day
-// strip, restyling, holding, swapping, removing and adding pieces, the weather panel, planning,
-// the lookbook prompt, worn marks, the place search and its consent, and hostile stored text.
+// strip, restyling, holding, swapping, removing and adding pieces, the layout switch, the weather
+// panel, planning, the lookbook prompt, worn marks, the place search and its consent, and hostile
+// stored text.
 const { test, expect } = require('./support/fixtures');
 const { exposeShell } = require('./shell-internals');
 const { seed, stored } = require('./support/documents');
+const { GEOCODING, FORECAST } = require('./support/network');
 
 const TODAY_NAMES = {
   expose: ['chooseSwap', 'weatherFor', 'selectDay(day) { selectedDate = day; renderStyle(); }', 'QuenWeather'],
-  read: ['look', 'locks'],
+  read: ['look', 'locks', 'alts'],
 };
 
 const doc = (extra) => JSON.stringify({ app: 'Vestrolande', version: 1, items: [], ...extra });
@@ -35,6 +37,21 @@ const lookIds = (page) => page.evaluate(() => __shell.look && __shell.look.items
 const lookCategories = (page) => page.evaluate(() => __shell.look.items.map((p) => p.category));
 const pieceRow = (page, categoryLabel) => page.locator('#look-pieces li', { has: page.locator('small', { hasText: new RegExp(`^${categoryLabel}$`) }) });
 const toast = (page) => page.locator('#toast');
+
+// What a board shows: for a grid, each cell's place on the 6 × 6 grid and the name of its piece
+// (or its filler's kind); for a flat lay, the names of the pieces laid out.
+const drawn = (sheet) => sheet.evaluate((el) => {
+  const grid = el.querySelector('.fl-grid');
+  if (!grid) return { flat: [...el.querySelectorAll('.fl-area .fl-piece')].map((box) => box.title) };
+  const cells = [...grid.children];
+  return {
+    cells: cells.map((cell) => [cell.style.gridColumn, cell.style.gridRow]),
+    shows: cells.map((cell) => cell.title || ['palette', 'weather', 'title', 'blank'].find((kind) => cell.classList.contains(kind))),
+  };
+});
+// The places of a layout's cells, as `drawn` reports them.
+const layoutCells = (page, id) => page.evaluate((layoutId) => QuenEngine.LAYOUTS.find((l) => l.id === layoutId).cells
+  .map(([col, row, colSpan, rowSpan]) => [`${col + 1} / span ${colSpan}`, `${row + 1} / span ${rowSpan}`]), id);
 
 test('a new user: the welcome panel, the sample wardrobe, alternatives and the too-few-pieces panel', async ({ page, openApp }) => {
   await start(page, openApp);
@@ -230,7 +247,11 @@ for (const opening of ['files', 'served']) {
       await page.locator('#day-strip button').nth(3).click();
       await expect(worn).toBeDisabled();
       await expect(worn).toHaveAttribute('title', 'You can mark a look as worn on the day');
+      // An occasion chosen on another day becomes the setting too: today's plan keeps "evening".
+      await page.locator('#occasions button', { hasText: 'Office' }).click();
       await strip.click();
+      await expect(page.locator('#occasions [aria-pressed="true"]')).toHaveText('Evening');
+      expect(await page.evaluate(() => __shell.state.settings.occasion)).toBe('office');
 
       // The lookbook prompt: cancel keeps nothing; an emptied name falls back to the look's name.
       const save = page.locator('#save-look');
@@ -247,20 +268,31 @@ for (const opening of ['files', 'served']) {
       await page.locator('#prompt-input').fill('Second');
       await page.locator('#prompt-dialog button[value="yes"]').click();
       await expect(page.locator('#nav-looks')).toHaveText('2');
+
+      // A day whose plan holds only a hand-set weather has no occasion of its own: the setting's is kept.
+      const third = await page.evaluate((key) => __shell.addDays(key, 2), today);
+      await page.locator('#day-strip button').nth(2).click();
+      await page.locator('#wx-presets button', { hasText: 'Cold' }).click();
+      expect(await page.evaluate((key) => 'occasion' in __shell.state.plans[key], third)).toBe(false);
+      await save.click();
+      await page.locator('#prompt-input').fill('Third');
+      await page.locator('#prompt-dialog button[value="yes"]').click();
+      await expect(page.locator('#nav-looks')).toHaveText('3');
       const looks = await page.evaluate(() => __shell.state.looks.map(({ name: n, occasion, id }) => ({ n, occasion, id })));
-      expect(looks.map((l) => l.n)).toEqual(['Second', name]);
-      expect(looks.every((l) => l.occasion === 'evening' && /^l[0-9a-z]+$/.test(l.id))).toBe(true);
+      expect(looks.map((l) => [l.n, l.occasion])).toEqual([['Third', 'office'], ['Second', 'evening'], [name, 'evening']]);
+      expect(looks.every((l) => /^l[0-9a-z]+$/.test(l.id))).toBe(true);
+      await strip.click();
 
       // What was stored is what the screen shows.
       await page.evaluate(() => __shell.flush());
       const kept = JSON.parse(await stored(page, host));
       expect(kept.plans[today]).toMatchObject({ itemIds: await lookIds(page), occasion: 'evening', worn: false });
-      expect(kept.looks.map((l) => l.name)).toEqual(['Second', name]);
+      expect(kept.looks.map((l) => [l.name, l.occasion])).toEqual([['Third', 'office'], ['Second', 'evening'], [name, 'evening']]);
     });
   });
 }
 
-test('a plan with a typed name, renamed in place; the day strip puts a far day in front', async ({ page, openApp }) => {
+test('a plan with a typed name, renamed in place; the layout switch beside a plan\'s own layout; the day strip puts a far day in front', async ({ page, openApp }) => {
   await start(page, openApp);
   await withSamples(page);
   const today = await todayKey(page);
@@ -275,6 +307,72 @@ test('a plan with a typed name, renamed in place; the day strip puts a far day i
   await expect(page.locator('#look-host .fl-title')).toHaveText(await page.evaluate(() => __shell.look.autoName));
   expect(await page.evaluate((key) => 'name' in __shell.state.plans[key], today)).toBe(false);
 
+  // Today's plan gets a board of its own: five pieces in "Editorial", which has four frames.
+  const ids = await page.evaluate((names) => names.map((n) => __shell.state.items.find((p) => p.name === n).id),
+    ['White tee', 'Straight jeans', 'White sneakers', 'Canvas tote', 'Burgundy beret']);
+  const [tee, jeans, sneakers, tote, beret] = ids;
+  const cells = [beret, tee, null, jeans, sneakers, tote];
+  await page.evaluate(async ([key, itemIds, slots]) => {
+    Object.assign(__shell.state.plans[key], { itemIds, layout: 'editorial', cells: slots });
+    __shell.save();
+    await __shell.flush();
+  }, [today, ids, cells]);
+  await page.reload();
+  await page.evaluate(() => __shell.booted);
+  const main = page.locator('#look-host > .flatlay');
+  const pressed = page.locator('#layout-switch [aria-pressed="true"]');
+  const pick = (label) => page.locator('#layout-switch').getByRole('button', { name: label, exact: true }).click();
+  const planBoard = { cells: await layoutCells(page, 'grid6'), shows: ['Burgundy beret', 'White tee', 'palette', 'Straight jeans', 'White sneakers', 'Canvas tote'] };
+  await expect(pressed).toHaveText('Editorial');
+  expect(await drawn(main)).toEqual(planBoard);
+
+  // Beside a grid the alternatives are small "2 × 2" boards, grown for their own pieces; beside a flat lay, flat lays.
+  const expectAlternatives = async (flat) => {
+    const counts = await page.evaluate(() => {
+      const idsOf = (lk) => lk.items.map((p) => p.id).join();
+      return __shell.alts.filter((alt) => idsOf(alt) !== idsOf(__shell.look)).slice(0, 3).map((alt) => alt.items.length);
+    });
+    expect(counts.length).toBeGreaterThan(0);
+    const boards = await page.locator('#alts .flatlay').all();
+    expect(boards).toHaveLength(counts.length);
+    for (const [i, sheet] of boards.entries()) {
+      const shown = await drawn(sheet);
+      if (flat) expect(Object.keys(shown)).toEqual(['flat']);
+      else expect(shown.cells).toEqual(await layoutCells(page, counts[i] <= 4 ? 'grid4' : counts[i] <= 6 ? 'grid6' : 'grid9'));
+    }
+  };
+  await expectAlternatives(false);
+
+  // A picked layout becomes the setting and the shown look's; the plan keeps its own.
+  const kept = async () => {
+    await page.evaluate(() => __shell.flush());
+    const written = JSON.parse(await stored(page, null));
+    return page.evaluate(([key, doc]) => ({
+      setting: [__shell.state.settings.layout, doc.settings.layout],
+      look: ['layout' in __shell.look, 'cells' in __shell.look],
+      plan: [__shell.state.plans[key], doc.plans[key]].map((plan) => [plan.layout, plan.cells]),
+    }), [today, written]);
+  };
+  const auto = ['White tee', 'Straight jeans', 'White sneakers', 'Canvas tote', 'Burgundy beret', 'palette'];
+  await pick('2 × 2');
+  await expect(pressed).toHaveText('2 × 2');
+  expect(await drawn(main)).toEqual({ cells: await layoutCells(page, 'grid6'), shows: auto });
+  expect(await kept()).toEqual({ setting: ['grid4', 'grid4'], look: [false, false], plan: [['editorial', cells], ['editorial', cells]] });
+  await pick('Feature');
+  await expect(pressed).toHaveText('Feature');
+  expect(await drawn(main)).toEqual({ cells: await layoutCells(page, 'feature'), shows: auto });
+  await expectAlternatives(false);
+  await pick('Flat lay');
+  await expect(pressed).toHaveText('Flat lay');
+  expect(await drawn(main)).toEqual({ flat: auto.slice(0, 5) });
+  await expectAlternatives(true);
+  expect(await kept()).toEqual({ setting: ['flatlay', 'flatlay'], look: [false, false], plan: [['editorial', cells], ['editorial', cells]] });
+  // A rebuild shows the plan's own board again.
+  await page.locator('#day-strip button').nth(1).click();
+  await page.locator('#day-strip button').first().click();
+  await expect(pressed).toHaveText('Editorial');
+  expect(await drawn(main)).toEqual(planBoard);
+
   const far = await page.evaluate((key) => __shell.addDays(key, 10), today);
   await page.evaluate((key) => __shell.selectDay(key), far);
   await expect(page.locator('#day-strip button')).toHaveCount(9);
@@ -283,9 +381,23 @@ test('a plan with a typed name, renamed in place; the day strip puts a far day i
   await expect(page.locator('#style-eyebrow')).not.toContainText('Today');
 });
 
-test('the place search asks first, sends nothing when refused, and the approval never outlives its request', async ({ page, openApp, openMeteo }) => {
+test('the place search asks first, sends nothing when refused, and the approval neither outlives its request nor ends under it', async ({ page, openApp, openMeteo }) => {
   await start(page, openApp, doc({ items: [piece('top', 'top'), piece('pants', 'bottom')] }));
   const approved = () => page.evaluate(() => __shell.QuenWeather.approved());
+  // Counts the place dialog's closes; this listener runs after the app's own, so once the count
+  // moves the app has handled the close.
+  await page.evaluate(() => {
+    window.__placeCloses = 0;
+    document.getElementById('place-dialog').addEventListener('close', () => { window.__placeCloses += 1; });
+  });
+  const placeCloses = () => page.evaluate(() => window.__placeCloses);
+  // Holds the answers of one origin until the returned function is called; `then` is the answer.
+  const holdAnswers = (origin, then) => {
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    openMeteo.answer(async (url) => { if (url.origin === origin) { await held; return then; } return undefined; });
+    return release;
+  };
   await page.locator('#wx-fetch').click();
   await page.locator('#place-q').fill('P');
   await page.locator('#place-search').click();
@@ -303,30 +415,55 @@ test('the place search asks first, sends nothing when refused, and the approval 
   await expect(page.locator('#place-results button').first().locator('small')).toHaveText('Île-de-France, FR');
   // Closed without choosing while nothing runs: the approval is withdrawn.
   await page.locator('#place-dialog [data-close]').click();
+  await expect.poll(placeCloses).toBe(1);
   expect(await approved()).toBe(false);
 
   await page.locator('#wx-fetch').click();
   await page.locator('#place-q').fill('Paris');
   await page.locator('#place-search').click();
   await page.locator('#consent-dialog button[value="always"]').click();
+  // Choosing a result closes the dialog while the forecast is on its way: the approval stays
+  // until that request has ended, and its answer is applied.
+  const releaseForecast = holdAnswers(FORECAST);
   await page.locator('#place-results button').first().click();
-  await expect(toast(page)).toHaveText('Forecast updated for Paris.');
   await expect(page.locator('#place-dialog')).not.toBeVisible();
+  await expect.poll(placeCloses).toBe(2);
+  await expect.poll(() => openMeteo.requests.length).toBe(3);
+  await expect(page.locator('#net-state')).toHaveText('Fetching weather…');
+  expect(await approved()).toBe(true);
+  releaseForecast();
+  await expect(toast(page)).toHaveText('Forecast updated for Paris.');
+  expect(await page.evaluate(() => [__shell.state.forecast.place.name, __shell.state.forecast.days.length])).toEqual(['Paris', 16]);
   expect(openMeteo.requests.map((r) => new URL(r.url).hostname)).toEqual(['geocoding-api.open-meteo.com', 'geocoding-api.open-meteo.com', 'api.open-meteo.com']);
   expect(await approved()).toBe(false);
   await expect(page.locator('#wx-fetch-label')).toHaveText('Change place');
   await expect(page.locator('#net-state')).toHaveText('Weather online allowed');
 
   // A refresh asked for while one runs does nothing.
-  let release;
-  const held = new Promise((resolve) => { release = resolve; });
-  openMeteo.answer(async () => { await held; return undefined; });
+  const release = holdAnswers(FORECAST);
   await page.locator('#wx-refresh').click();
   await expect(page.locator('#net-state')).toHaveText('Fetching weather…');
   await page.locator('#wx-refresh').click();
   release();
   await expect(toast(page)).toHaveText('Forecast updated for Paris.');
   expect(openMeteo.requests).toHaveLength(4);
+
+  // Closed with Escape while a search is on its way: the approval stays for that search, and the
+  // search's failure then withdraws it.
+  const releaseSearch = holdAnswers(GEOCODING, { abort: 'internetdisconnected' });
+  await page.locator('#wx-fetch').click();
+  await expect(page.locator('#place-q')).toHaveValue('Paris');
+  await page.locator('#place-search').click();
+  await expect(page.locator('#net-state')).toHaveText('Fetching weather…');
+  await page.keyboard.press('Escape');
+  await expect(page.locator('#place-dialog')).not.toBeVisible();
+  await expect.poll(placeCloses).toBe(3);
+  expect(await approved()).toBe(true);
+  releaseSearch();
+  await expect(page.locator('#net-state')).toHaveText('Weather online allowed');
+  await expect(page.locator('#place-error')).toHaveText('Could not reach the weather service. Check your connection.');
+  expect(await approved()).toBe(false);
+  expect(openMeteo.requests).toHaveLength(5);
   expect(openMeteo.refused).toEqual([]);
 });
 
