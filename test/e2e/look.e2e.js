@@ -1,106 +1,50 @@
 // The look: tokens, type roles, embedded fonts, breakpoints, hidden elements, reduced motion and
-// forced colours, and screenshots at five window widths to look at (test-results/…/look-*.png).
+// forced colours, checked on the views as the app draws them from the sample wardrobe, and
+// screenshots of every view at five window widths to look at (test-results/…/look-*.png).
+// tools/view-screenshots.js pictures the views' other states (every layout, forecast and hand-set
+// days, real photos, the piece editor).
 const { test, expect, underWine } = require('./support/fixtures');
 const { exposeShell } = require('./shell-internals');
 
 const WIDTHS = [1360, 1100, 980, 760, 340];
 const VIEWS = ['style', 'studio', 'week', 'wardrobe', 'looks', 'settings'];
+// What each view shows once fillViews has run, so that a check or a picture waits for it.
+const FILLED = {
+  style: '#look-host .flatlay', studio: '#st-host .fl-piece', week: '#week .day-open .flatlay',
+  wardrobe: '#grid .card', looks: '#lookbook .look-card', settings: '#unit .active',
+};
+// A Wednesday, so that the week shows past days, today and days ahead to plan.
+const WEDNESDAY = new Date('2026-12-16T10:00:00');
 
-// Fills the Today view, a studio board, a week and the wardrobe with the markup the views build
-// (classes listed at the top of style.css), so that the screenshots show the design at work.
-function fillSpecimen() {
-  const { h, icon } = __shell;
-  const art = (name, hex, accent) => QuenSamples.artUrl(name, hex, accent);
-  const pieces = [
-    ['Belted trench', 'outer', art('trench', '#cdb48f'), 1, 4, 40, 64, -4, 1],
-    ['Striped top', 'top', art('stripe', '#1f2a44', '#f3eee2'), 36, 0, 34, 40, 3, 4],
-    ['Wide black trousers', 'bottom', art('trousers', '#191919'), 38, 40, 30, 58, -1, 2],
-    ['Leather ankle boots', 'shoes', art('boots', '#2a2120'), 67, 76, 31, 22, 6, 6],
-    ['Black top-handle bag', 'bag', art('handbag', '#161616'), 69, 36, 29, 31, -6, 5],
-  ];
-  const dots = ['#cdb48f', '#1f2a44', '#191919'].map((c) => h('i', { style: `background:${c}` }));
-  const foot = (name, sub) => h('div', { class: 'fl-foot' },
-    h('div', { class: 'fl-text' }, h('div', { class: 'fl-title', text: name }), h('div', { class: 'fl-sub', text: sub })),
-    h('div', { class: 'fl-dots' }, dots.map((d) => d.cloneNode())));
-  const flatLay = (small) => h('div', { class: `flatlay${small ? ' small' : ''}` },
-    h('div', { class: 'fl-frame' }),
-    small ? null : h('div', { class: 'fl-head' }, h('span', { text: 'Look N° 161' }), h('span', { text: 'Tue 10 Jun' })),
-    h('div', { class: 'fl-area' }, pieces.map(([name, , url, x, y, w, hh, r, z], i) =>
-      h('div', { class: `fl-piece cut${i === 1 && !small ? ' locked' : ''}`, title: name,
-        style: `left:${x}%;top:${y}%;width:${w}%;height:${hh}%;z-index:${z};--r:${r}deg` },
-      h('img', { src: url, alt: name, draggable: 'false' })))),
-    foot('Quiet navy', '19° · mild · partly cloudy'));
-  const cells = [[0, 0, 4, 4], [4, 0, 2, 2], [4, 2, 2, 2], [0, 4, 2, 2], [2, 4, 2, 2], [4, 4, 2, 2]];
-  const grid = (small, interactive) => h('div', { class: `flatlay${small ? ' small' : ''}${interactive ? ' interactive' : ''}` },
-    h('div', { class: 'fl-frame' }),
-    small ? null : h('div', { class: 'fl-head' }, h('span', { text: 'Look N° 161' }), h('span', { text: 'Tue 10 Jun' })),
-    h('div', { class: 'fl-grid' }, cells.map(([c, r, cs, rs], i) => {
-      const style = `grid-column:${c + 1} / span ${cs};grid-row:${r + 1} / span ${rs}`;
-      if (i < 3) {
-        const [name, , url] = pieces[i];
-        return h('div', { class: `fl-cell cut${i === 2 && interactive ? ' selected' : ''}`, style, title: name },
-          h('img', { src: url, alt: name, draggable: 'false' }), h('span', { class: 'fl-cap', text: name }),
-          interactive ? h('button', { class: 'fl-remove', 'aria-label': `Remove ${name}`, text: '×' }) : null);
-      }
-      if (interactive) return h('div', { class: 'fl-cell empty-slot', style, tabindex: '0', 'aria-label': `Empty frame ${i + 1}` });
-      if (i === 3) return h('div', { class: 'fl-cell fl-fill palette', style, 'aria-hidden': 'true' }, dots.map((d) => d.cloneNode()));
-      if (i === 4) return h('div', { class: 'fl-cell fl-fill weather', style, html: icon('partly') },
-        h('span', { class: 'fl-temp', text: '19°' }), h('small', { text: 'Partly cloudy' }));
-      return h('div', { class: 'fl-cell fl-fill title', style }, h('small', { text: 'Vestrolande' }), h('strong', { text: 'Quiet navy' }));
-    })),
-    foot('Quiet navy', '19° · mild · partly cloudy'));
+const nav = (page, view) => page.locator(`.nav button[data-view="${view}"]`).click();
 
-  const $ = (id) => document.getElementById(id);
-  const layoutSwitch = h('div', {}, QuenEngine.LAYOUTS.map((l, k) => h('button', { 'aria-pressed': String(k === 0) },
-    l.cells.length ? h('span', { class: 'glyph' }, l.cells.map(([c, r, cs, rs]) => h('i', { style: `grid-column:${c + 1} / span ${cs};grid-row:${r + 1} / span ${rs}` })))
-      : h('span', { class: 'glyph flat' }, h('i'), h('i'), h('i')), l.label)));
-
-  $('st-layouts').replaceChildren(...layoutSwitch.children);
-  $('st-host').replaceChildren(grid(false, true));
-  $('tray-filter').replaceChildren(h('button', { class: 'active', text: 'All' }), h('button', { text: 'Tops' }));
-  $('tray').replaceChildren(...pieces.map(([name, , url], i) => h('button', { class: i < 3 ? 'in-board' : '', 'aria-label': `Place ${name}` },
-    h('img', { class: 'cutimg', src: url, alt: '' }))));
-
-  $('week-eyebrow').textContent = 'Mon 9 Jun – Sun 15 Jun';
-  $('week').replaceChildren(...['Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun'].map((d, i) => h('div', { class: `day${i === 1 ? ' today' : ''}${i === 0 ? ' past' : ''}` },
-    h('div', { class: 'day-head' }, d, h('span', { text: String(9 + i) })),
-    h('div', { class: 'day-wx', html: icon(i % 2 ? 'rain' : 'clear') }, '19° / 11°', h('span', { class: `src${i < 3 ? ' forecast' : ''}`, text: i < 3 ? 'Forecast' : 'By hand' })),
-    h('select', { 'aria-label': `Occasion for day ${i}` }, h('option', { text: 'Everyday' })),
-    i < 3 ? h('button', { class: 'day-open', 'aria-label': 'Open day' }, flatLay(true)) : h('button', { class: 'day-open', text: 'Open day' }),
-    i < 3 ? h('button', { class: 'day-name', title: 'Rename this outfit', text: 'Quiet navy with a belted trench' }) : null,
-    h('div', { class: 'day-actions' }, h('button', { class: 'text-btn', text: 'Style' }), i < 3 ? h('button', { class: 'text-btn', text: 'Clear' }) : null))));
-  $('week-note').textContent = 'Weather is set by hand (mild). Get a forecast on the Today page to plan with real weather.';
-
-  $('samples-toggle').textContent = 'Remove samples';
-  $('cat-filter').replaceChildren(h('button', { class: 'active' }, 'All', h('span', { class: 'n', text: '5' })),
-    ...['Tops', 'Knits & layers', 'Bottoms'].map((c) => h('button', {}, c, h('span', { class: 'n', text: '1' }))));
-  $('grid').replaceChildren(...pieces.map(([name, cat, url], i) => h('button', { class: 'card' },
-    h('span', { class: 'tile' }, h('img', { class: 'cutimg', src: url, alt: '' }), i === 0 ? h('span', { class: 'fav', text: '★' }) : null,
-      h('span', { class: 'badge', text: 'Sample' })),
-    h('span', { class: 'meta' }, h('span', { class: 'nm', text: name }), h('span', { class: 'dots' }, h('i', { style: 'background:#1f2a44' }))),
-    h('span', { class: 'ct', text: `${cat} · worn 3×` }))));
-  $('lookbook').replaceChildren(...[0, 1].map((i) => h('article', { class: 'look-card' },
-    h('button', { class: 'open', 'aria-label': 'Wear Quiet navy' }, i ? grid(true, false) : flatLay(true)),
-    h('h3', { text: 'Quiet navy with a belted trench' }), h('p', { class: 'lc-meta', text: 'Office · Tue 10 Jun' }),
-    h('div', { class: 'row' }, ['Arrange', 'Plan', 'Rename', 'Delete'].map((t) => h('button', { class: 'text-btn', text: t }))))));
-  $('unit').children[0].setAttribute('aria-checked', 'true');
-  $('unit').children[0].classList.add('active');
-  document.querySelector('#access input[value="ask"]').checked = true;
-  $('place-line').textContent = 'No place saved.';
-  $('data-line').textContent = '0 photographed pieces, 5 sample pieces, 2 saved looks. Stored in this browser’s storage for this file.';
-  __shell.renderAll();
-}
-
-async function openFilled(page, openApp) {
-  await page.clock.install();
+// Opens the app with the sample wardrobe added from the welcome panel: Today shows its flat lay
+// and the wardrobe its cards. The toast has gone and the fonts are in.
+async function openWithSamples(page, openApp) {
+  await page.clock.install({ time: WEDNESDAY });
   await exposeShell(page);
   await openApp();
   await page.evaluate(() => __shell.booted);
-  // Today draws itself from the sample wardrobe; the views not built yet get a specimen.
   await page.getByRole('button', { name: 'Sample wardrobe' }).click();
+  await page.locator('#look-host .flatlay .fl-piece').first().waitFor();
   await page.clock.runFor(3400); // past the toast
-  await page.evaluate(fillSpecimen);
   await page.evaluate(() => document.fonts.ready);
+}
+
+// Gives the other views something to show, as a user would: Today's look saved to the lookbook
+// and arranged in the studio, and the week's open days planned. Ends back on Today.
+async function fillViews(page) {
+  await page.locator('#save-look').click();
+  await page.locator('#prompt-dialog button[value="yes"]').click();
+  await expect(page.locator('#nav-looks')).toHaveText('1');
+  await page.locator('#to-studio').click();
+  await expect(page.locator('#st-host .fl-piece').first()).toBeVisible();
+  await nav(page, 'week');
+  await page.locator('#week-plan').click();
+  await expect(page.locator('#toast')).toHaveText(/^Planned [1-5] days?, avoiding repeats\.$/);
+  await nav(page, 'style');
+  await page.clock.runFor(3400); // past the toasts
+  await expect(page.locator('#toast')).toBeHidden();
 }
 
 const shot = (page, testInfo, name) =>
@@ -110,7 +54,7 @@ test.describe('the look', () => {
   test('tokens, fonts and type roles', async ({ page, openApp }) => {
     const requested = [];
     page.on('request', (request) => requested.push(request.url()));
-    await openFilled(page, openApp);
+    await openWithSamples(page, openApp);
     const look = await page.evaluate(async () => {
       await document.fonts.load('600 16px "Quen Display"');
       const root = getComputedStyle(document.documentElement);
@@ -163,14 +107,17 @@ test.describe('the look', () => {
   });
 
   test('the hidden attribute wins over every display rule', async ({ page, openApp }) => {
-    await openFilled(page, openApp);
-    const displays = await page.evaluate(() => ['drop-hint', 'wardrobe-empty', 'looks-empty', 'desktop-panel', 'toast', 'banner']
-      .map((id) => getComputedStyle(document.getElementById(id)).display));
-    expect(displays).toEqual(Array(6).fill('none'));
+    await openWithSamples(page, openApp);
+    // Hidden by their attribute, the toast again once it has gone; the drop hint's own rule would
+    // show it as a flex box, and any of the others may get such a rule.
+    const shown = await page.evaluate(() => ['drop-hint', 'wardrobe-empty', 'looks-empty', 'desktop-panel', 'toast', 'banner']
+      .map((id) => [document.getElementById(id).hidden, getComputedStyle(document.getElementById(id)).display]));
+    expect(shown).toEqual(Array(6).fill([true, 'none']));
   });
 
   test('narrow windows: a header above the page, one scrolling navigation row, sideways scroll under 340 px', async ({ page, openApp }) => {
-    await openFilled(page, openApp);
+    await openWithSamples(page, openApp);
+    await fillViews(page);
     const layout = () => page.evaluate(() => ({
       numbers: getComputedStyle(document.querySelector('.nav-num')).display,
       nav: getComputedStyle(document.querySelector('.nav')).flexDirection,
@@ -182,7 +129,8 @@ test.describe('the look', () => {
     await page.setViewportSize({ width: 760, height: 800 });
     expect(await layout()).toEqual({ numbers: 'none', nav: 'row', sticky: 'static', overflow: 0 });
     for (const view of VIEWS) {
-      await page.locator(`.nav button[data-view="${view}"]`).click();
+      await nav(page, view);
+      await expect(page.locator(FILLED[view]).first(), view).toBeVisible();
       await page.setViewportSize({ width: 340, height: 800 });
       expect((await layout()).overflow, view).toBe(0);
       await page.setViewportSize({ width: 300, height: 800 });
@@ -193,7 +141,8 @@ test.describe('the look', () => {
 
   test('reduced motion: no transition, and a new look shows at once', async ({ page, openApp }) => {
     await page.emulateMedia({ reducedMotion: 'reduce' });
-    await openFilled(page, openApp);
+    await openWithSamples(page, openApp);
+    // Today's board enters with its pieces hidden and drops the class two frames later; put it back.
     const motion = await page.evaluate(() => {
       const sheet = document.querySelector('#look-host .flatlay');
       sheet.classList.add('enter');
@@ -203,15 +152,30 @@ test.describe('the look', () => {
     expect(motion).toEqual(['0s', '1', '0s']);
   });
 
-  test('forced colours: the active navigation button, chip and segment carry a highlight outline', async ({ page, openApp }) => {
+  test('forced colours: the active navigation button, chip and segment carry a highlight outline, and colour swatches keep their colour', async ({ page, openApp }) => {
     await page.emulateMedia({ forcedColors: 'active' });
-    await openFilled(page, openApp);
-    const outlines = await page.evaluate(() => ['.nav button.active', '#occasions [aria-pressed="true"]', '#unit .active']
-      .map((selector) => {
-        const s = getComputedStyle(document.querySelector(selector));
-        return [s.outlineStyle, s.outlineWidth];
-      }));
-    expect(outlines).toEqual(Array(3).fill(['solid', '2px']));
+    await openWithSamples(page, openApp);
+    const outlines = (selectors) => page.evaluate((list) => list.map((selector) => {
+      const s = getComputedStyle(document.querySelector(selector));
+      return [s.outlineStyle, s.outlineWidth];
+    }), selectors);
+    // A swatch's colour is its inline background; forced colours would paint it over with the canvas.
+    const swatches = (selector) => page.locator(selector).evaluateAll((dots) =>
+      dots.map((dot) => [dot.style.backgroundColor, getComputedStyle(dot).backgroundColor]));
+    // Today's navigation button and occasion chip, then the unit the settings mark from the saved one.
+    const today = await outlines(['.nav button.active', '#occasions [aria-pressed="true"]']);
+    const palette = await swatches('#look-host .fl-dots i');
+    await nav(page, 'settings');
+    await expect(page.locator(FILLED.settings)).toHaveCount(1);
+    expect([...today, ...await outlines(['#unit .active'])]).toEqual(Array(3).fill(['solid', '2px']));
+    await nav(page, 'wardrobe');
+    const samples = await page.evaluate(() => QuenSamples.SAMPLE_WARDROBE.length); // one colour each
+    await expect(page.locator('#grid .card')).toHaveCount(samples);
+    const cards = await swatches('#grid .card .dots i');
+    expect(palette.length).toBeGreaterThan(1);
+    expect(cards).toHaveLength(samples);
+    const all = [...palette, ...cards];
+    expect(all.map(([, shown]) => shown)).toEqual(all.map(([inline]) => inline));
   });
 
 });
@@ -224,18 +188,21 @@ test.describe('the look, served', { tag: '@host' }, () => {
   test('screenshots of every view at five widths, a dialog, reduced motion and forced colours', async ({ page, openApp }, testInfo) => {
     test.skip(underWine, 'pictures of the page for a person to look at; the page tests prove the files served under Wine identical');
     test.setTimeout(180_000);
-    await openFilled(page, openApp);
+    await openWithSamples(page, openApp);
+    await fillViews(page);
     for (const width of WIDTHS) {
       await page.setViewportSize({ width, height: 900 });
       for (const view of VIEWS) {
-        await page.locator(`.nav button[data-view="${view}"]`).click();
+        await nav(page, view);
+        await page.locator(FILLED[view]).first().waitFor();
         await shot(page, testInfo, `${width}-${view}`);
       }
-      await page.locator('.nav button[data-view="style"]').click();
+      await nav(page, 'style');
+      // A failed save, a toast and the question the lookbook asks before deleting the saved look.
       await page.evaluate(() => {
         __shell.banner('Your changes could not be saved (Disk full). Export a backup before closing.', 'save');
         __shell.toast('Saved to your lookbook.');
-        __shell.confirmBox('Delete “Quiet navy”?', 'The pieces stay in your wardrobe.', 'Delete', true);
+        __shell.confirmBox(`Delete “${__shell.state.looks[0].name}”?`, 'The pieces stay in your wardrobe.', 'Delete', true);
       });
       await page.screenshot({ path: testInfo.outputPath(`look-${width}-confirm.png`) });
       await page.keyboard.press('Escape');
