@@ -96,6 +96,9 @@ for (const opening of ['files', 'served']) {
       for (const [what, text, message, refuse] of cases) {
         await test.step(what, async () => {
           await fail(refuse || {});
+          // Cases follow one another with the same message: emptied, the toast waits for this
+          // file's own answer, so nothing is read or changed while the file is still being handled.
+          await page.evaluate(() => { document.getElementById('toast').textContent = ''; });
           await pickFile(page, page.locator('#import'), text);
           if (refuse) await answerConfirm(page, true);
           await toastText(page, message);

@@ -18,7 +18,11 @@ const todayLook = (page) => page.evaluate(() => ({
 
 test.use({ opening: 'served' });
 
+// A Wednesday, so that the week has open days left after today's plan whatever day the test runs.
+const WEDNESDAY = new Date('2026-12-16T10:00:00');
+
 test('a first session, from the sample wardrobe to a restored backup, by clicking only', { tag: '@host' }, async ({ page, openApp }) => {
+  await page.clock.setFixedTime(WEDNESDAY);
   await openApp();
   await page.getByRole('button', { name: 'Sample wardrobe' }).click();
   await toastText(page, 'Sample wardrobe added: 21 illustrated pieces.');
@@ -36,7 +40,7 @@ test('a first session, from the sample wardrobe to a restored backup, by clickin
   await expect(page.locator('#plan-day')).toHaveText('Planned ✓');
   await nav(page, 'week');
   await page.locator('#week-plan').click();
-  await expect(page.locator('#toast')).toHaveText(/^Planned /);
+  await expect(page.locator('#toast')).toHaveText('Planned 4 days, avoiding repeats.');
 
   // Compose a look in the studio from three tray pieces and keep it in the lookbook.
   await nav(page, 'studio');

@@ -445,6 +445,8 @@ test('the place search asks first, sends nothing when refused, and the approval 
   await expect(page.locator('#net-state')).toHaveText('Fetching weather…');
   await page.locator('#wx-refresh').click();
   release();
+  // The toast already reads so from the refresh before; the network line shows when this one has ended.
+  await expect(page.locator('#net-state')).toHaveText('Weather online allowed');
   await expect(toast(page)).toHaveText('Forecast updated for Paris.');
   expect(openMeteo.requests).toHaveLength(4);
 
