@@ -11,12 +11,12 @@
 
 const fs = require('node:fs');
 const path = require('node:path');
-const { chromium } = require('playwright');
 const { keepOnThisMachine } = require('../test/e2e/support/network');
 const { fileUrl } = require('../test/e2e/support/app');
 const { seed, storedDocument } = require('../test/e2e/support/documents');
 const { startHost } = require('../test/e2e/support/host');
-const { sharedPhotos } = require('../test/e2e/support/wardrobe');
+const { sharedPhotos, pickFiles } = require('../test/e2e/support/wardrobe');
+const { launchChromium } = require('../bench/support/chromium');
 
 const OUT = path.resolve(__dirname, '..', 'build', 'screenshots');
 const WEDNESDAY = new Date('2026-12-16T10:00:00');
@@ -158,8 +158,7 @@ async function wardrobe(page) {
     const name = fs.readdirSync(path.join(sharedPhotos, folder)).filter((f) => f.endsWith('.jpg')).sort()[0];
     return path.join(sharedPhotos, folder, name);
   });
-  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.locator('#add-pieces').click()]);
-  await chooser.setFiles(files);
+  await pickFiles(page, '#add-pieces', files);
   for (const [i, category] of Object.values(PHOTOS).entries()) {
     await page.locator('#piece-step').filter({ hasText: `Piece ${i + 1} of ${files.length}` }).waitFor();
     await page.locator('#photo-preview[src^="data:image"]').waitFor();
@@ -194,10 +193,7 @@ async function settingsServed(browser) {
 
 async function main() {
   fs.mkdirSync(OUT, { recursive: true });
-  const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []), '--disable-gpu'],
-  });
+  const browser = await launchChromium();
   try {
     const page = await newPage(browser);
     await today(page);
