@@ -12,9 +12,9 @@ const { launchChromium } = require('./support/chromium');
 const { startHost } = require('../test/e2e/support/host');
 const { generatedWardrobe } = require('./support/generated-wardrobe');
 const { photoBytes } = require('./support/noise-photos');
+const { photosDir, photoSource } = require('./support/photo-source');
 
 const root = path.resolve(__dirname, '..');
-const photosDir = path.resolve(root, '..', 'shared', 'photos');
 const imageRuns = Number(process.argv[2]) || 11;
 const backupRuns = Number(process.argv[3]) || 3;
 
@@ -130,7 +130,7 @@ async function main() {
   const browser = await launchChromium();
   try {
     const { times, cells } = await imageExport(browser);
-    console.log(`Image export, six-piece grid look with ${cells} photos, click to PNG handed over: median ${fixed(median(times))}, ` +
+    console.log(`Image export, six-piece grid look with ${cells} photos from ${photoSource}, click to PNG handed over: median ${fixed(median(times))}, ` +
       `min ${fixed(Math.min(...times))}, max ${fixed(Math.max(...times))} over ${times.length} exports (target under 400 ms)`);
 
     const jpegs = await photoBytes(browser, 10);

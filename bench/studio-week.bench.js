@@ -1,5 +1,5 @@
 // The week and the studio in headless Chromium on a generated 300-piece wardrobe whose pieces
-// show the real garment photos of ../shared/photos (cycled, each piece its own photo id):
+// show real garment photos (../shared/photos, else the test fixtures; cycled, each piece its own photo id):
 //   "Plan open days" for a whole open week, from the click to the week painted (target: median
 //   under 100 ms), and a tray piece dropped on a studio frame, from the drop to the board redrawn
 //   and painted (target: under 16 ms). Each figure is the median of many runs; printed, not judged.
@@ -10,13 +10,13 @@ const { pathToFileURL } = require('node:url');
 const { launchChromium } = require('./support/chromium');
 const { exposeShell } = require('../test/e2e/shell-internals');
 const { generatedWardrobe } = require('./support/generated-wardrobe');
+const { photosDir: PHOTO_DIR, photoSource } = require('./support/photo-source');
 
 const root = path.resolve(__dirname, '..');
 const args = process.argv.slice(2).filter((a) => !a.startsWith('--'));
 const count = Number(args[0]) || 300;
 const planRuns = Number(args[1]) || 21;
 const dropRuns = Number(args[2]) || 101;
-const PHOTO_DIR = path.resolve(root, '..', 'shared', 'photos');
 
 // Display photos "p0" to "p<n-1>" as the generated document names them, from the real photos.
 function realPhotos(n) {
@@ -140,7 +140,7 @@ async function main() {
 
     const ms = (v) => `${v.toFixed(2)} ms`.padStart(10);
     const line = (name, f) => console.log(`${name.padEnd(46)} median ${ms(f.median)}   min ${ms(f.min)}   p90 ${ms(f.p90)}   (${f.runs} runs)`);
-    console.log(`Wardrobe: ${count} pieces with photos; page loaded and booted in ${boot} ms`);
+    console.log(`Wardrobe: ${count} pieces with photos from ${photoSource}; page loaded and booted in ${boot} ms`);
     line('Plan open days, click to week painted', plan.paint);
     line('Plan open days, handler alone', plan.work);
     console.log(`  (${plan.planned} days planned per run; target: median under 100 ms)`);

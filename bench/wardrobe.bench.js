@@ -1,5 +1,5 @@
 // The wardrobe and the piece editor in headless Chromium, from the app's files:
-//   1. lift quality on the real photos of ../shared/photos: per folder, how many lift, how many
+//   1. lift quality on real photos (../shared/photos, else the test fixtures): per folder, how many lift, how many
 //      lose more than 88 % of the picture to the background, the colour families read and the
 //      median time from the file to the editor's preview; a contact sheet of the cut-outs is
 //      written to build/bench/wardrobe-contact-sheet.png;
@@ -15,9 +15,9 @@ const { pathToFileURL } = require('node:url');
 const { launchChromium } = require('./support/chromium');
 const { exposeShell } = require('../test/e2e/shell-internals');
 const { plainPng } = require('../test/e2e/support/wardrobe');
+const { photosDir, photoSource } = require('./support/photo-source');
 
 const root = path.resolve(__dirname, '..');
-const photosDir = path.resolve(root, '..', 'shared', 'photos');
 const outDir = path.join(root, 'build', 'bench');
 const parts = process.argv.slice(2);
 const wanted = (part) => parts.length === 0 || parts.includes(part);
@@ -214,11 +214,9 @@ async function main() {
     await page.goto(pathToFileURL(path.join(root, 'ui', 'index.html')).href);
     await page.evaluate(() => __shell.booted);
 
-    if (!wanted('lift')) {
-      // Not asked for.
-    } else if (fs.existsSync(photosDir)) {
+    if (wanted('lift')) {
       const { rows, sheet } = await liftQuality(page);
-      console.log(`Lift on the real photos of ${photosDir} (tolerance 30, longest side 1000):`);
+      console.log(`Lift on ${photoSource} (tolerance 30, longest side 1000):`);
       console.log('folder       photos  lifted  >88% removed (of them lifted)  median ms  colour families read');
       for (const r of rows) {
         console.log(`${r.folder.padEnd(12)} ${String(r.photos).padStart(6)}  ${String(r.lifted).padStart(6)}  ${String(r.over88).padStart(12)} (${r.liftedOver88})${' '.repeat(13)}${String(r.medianMs).padStart(6)}  ${r.families}`);
@@ -226,8 +224,6 @@ async function main() {
       const total = rows.reduce((a, r) => ({ photos: a.photos + r.photos, lifted: a.lifted + r.lifted, over88: a.over88 + r.over88 }), { photos: 0, lifted: 0, over88: 0 });
       console.log(`all          ${String(total.photos).padStart(6)}  ${String(total.lifted).padStart(6)}  ${String(total.over88).padStart(12)}`);
       console.log(`Contact sheet: ${await contactSheet(page, sheet)}`);
-    } else {
-      console.log(`No real photos at ${photosDir}: lift quality skipped.`);
     }
 
     if (wanted('editor')) {

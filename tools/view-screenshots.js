@@ -15,7 +15,7 @@ const { keepOnThisMachine } = require('../test/e2e/support/network');
 const { fileUrl } = require('../test/e2e/support/app');
 const { seed, storedDocument } = require('../test/e2e/support/documents');
 const { startHost } = require('../test/e2e/support/host');
-const { sharedPhotos, pickFiles } = require('../test/e2e/support/wardrobe');
+const { fixturePhotos, pickFiles } = require('../test/e2e/support/wardrobe');
 const { launchChromium } = require('../bench/support/chromium');
 
 const OUT = path.resolve(__dirname, '..', 'build', 'screenshots');
@@ -148,15 +148,15 @@ async function week(page) {
   await shoot(page, 'week', [1360, 980, 760]);
 }
 
-// A garment from each of a few folders of the shared photos, walked through the editor.
+// A garment from each of a few folders of the fixture photos, walked through the editor.
 const PHOTOS = { outwear: 'Outerwear', longsleeve: 'Top', pants: 'Bottom', dress: 'Dress', shoes: 'Shoes', hat: 'Accessory' };
 
 async function wardrobe(page) {
   await go(page, 'wardrobe');
   await shoot(page, 'wardrobe-samples', [1360, 980, 340]);
   const files = Object.keys(PHOTOS).map((folder) => {
-    const name = fs.readdirSync(path.join(sharedPhotos, folder)).filter((f) => f.endsWith('.jpg')).sort()[0];
-    return path.join(sharedPhotos, folder, name);
+    const name = fs.readdirSync(path.join(fixturePhotos, folder)).filter((f) => f.endsWith('.jpg')).sort()[0];
+    return path.join(fixturePhotos, folder, name);
   });
   await pickFiles(page, '#add-pieces', files);
   for (const [i, category] of Object.values(PHOTOS).entries()) {

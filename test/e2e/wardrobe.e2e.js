@@ -7,7 +7,7 @@ const path = require('node:path');
 const { test, expect } = require('./support/fixtures');
 const { exposeShell, reloadShell: reload } = require('./shell-internals');
 const {
-  sharedPhotos, garmentFiles, storedPhotoIds, photoFile, storedDocument, seedDocument, pickFiles, recordToasts,
+  fixturePhotos, garmentFiles, storedPhotoIds, photoFile, storedDocument, seedDocument, pickFiles, recordToasts,
   holdWrites, refusingPhotoStore, plainPng,
 } = require('./support/wardrobe');
 
@@ -459,21 +459,20 @@ test.describe('wardrobe from the app\'s files', () => {
   });
 });
 
-// Real photographs of clothes on floors, beds and hangers, from the shared folder beside the project.
+// Real photographs of clothes on floors, beds and hangers, from the project's fixtures.
 const FOLDER_CATEGORY = { dress: 'Dress', hat: 'Accessory', longsleeve: 'Top', outwear: 'Outerwear', pants: 'Bottom', shoes: 'Shoes' };
 
 test.describe('real photos under the host', { tag: '@host' }, () => {
   test.use({ opening: 'served' });
-  test.skip(!fs.existsSync(sharedPhotos), `the shared photos are not at ${sharedPhotos}`);
 
   test('a dozen dropped on the wardrobe walk the queue into cut-outs or framed photos, with originals and colours on disk', async ({ page, openApp }) => {
     test.setTimeout(120_000);
     const host = await start(page, openApp);
     await toWardrobe(page);
-    const chosen = Object.keys(FOLDER_CATEGORY).flatMap((folder) => fs.readdirSync(path.join(sharedPhotos, folder))
+    const chosen = Object.keys(FOLDER_CATEGORY).flatMap((folder) => fs.readdirSync(path.join(fixturePhotos, folder))
       .filter((name) => name.endsWith('.jpg')).sort().slice(0, 2).map((name) => ({ folder, name })));
     const payload = chosen.map(({ folder, name }) => ({
-      name, base64: fs.readFileSync(path.join(sharedPhotos, folder, name)).toString('base64'),
+      name, base64: fs.readFileSync(path.join(fixturePhotos, folder, name)).toString('base64'),
     }));
     // A drop of the files, as the browser delivers one from the file manager.
     await page.evaluate((files) => {

@@ -7,11 +7,11 @@ const { expect } = require('@playwright/test');
 const { exposeShell, reloadShell: reload } = require('../shell-internals');
 const { seed, stored, storedDocument } = require('./documents');
 
-const photosDir = path.resolve(__dirname, '..', '..', '..', '..', 'shared', 'photos');
+const { fixturePhotos } = require('./paths');
 
-/** A real garment photo from the shared folder as a JPEG data URL. */
+/** A real garment photo of the project's fixtures as a JPEG data URL. */
 function realPhoto(folder, index = 0) {
-  const dir = path.join(photosDir, folder);
+  const dir = path.join(fixturePhotos, folder);
   const file = fs.readdirSync(dir).filter((name) => name.endsWith('.jpg')).sort()[index];
   return `data:image/jpeg;base64,${fs.readFileSync(path.join(dir, file)).toString('base64')}`;
 }

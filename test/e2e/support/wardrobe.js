@@ -6,7 +6,7 @@ const zlib = require('node:zlib');
 const { expect } = require('@playwright/test');
 const { seed, storedDocument } = require('./documents');
 
-const sharedPhotos = path.resolve(__dirname, '..', '..', '..', '..', 'shared', 'photos');
+const { fixturePhotos } = require('./paths');
 
 // JPEG files of a garment on a plain floor, drawn in the page by the synthetic-photos init script.
 async function garmentFiles(page, count, { width = 320, height = 240, prefix = 'garment' } = {}) {
@@ -200,6 +200,6 @@ function plainPng(width, height) {
 }
 
 module.exports = {
-  holdWrites, refusingPhotoStore, plainPng, sharedPhotos, garmentFiles, storedPhotoIds, photoFile, storedDocument,
+  holdWrites, refusingPhotoStore, plainPng, fixturePhotos, garmentFiles, storedPhotoIds, photoFile, storedDocument,
   seedDocument, pickFiles, recordToasts,
 };
