@@ -9,6 +9,7 @@
 #include "embedded.hpp"
 #include "fuzz_support.hpp"
 #include "gzip.hpp"
+#include "photo_gate.hpp"
 #include "router.hpp"
 #include "static_files.hpp"
 #include "text.hpp"
@@ -24,7 +25,9 @@ class StillClock final : public Clock {
 };
 
 const HostValues kHost{"/nonexistent", "/nonexistent/photos", "127.0.0.1:8080",
-                       "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"};
+                       "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef",
+                       "fedcba9876543210fedcba9876543210fedcba9876543210fedcba9876543210",
+                       "vestrolande-photos-8080"};
 
 std::string_view headerValue(const Request& request, std::string_view name) {
   const auto found = request.find(name);
@@ -40,22 +43,38 @@ void checkAnswer(const Request& request, const Response& response) {
   require(response[http::field::content_length] == std::to_string(response.body().size()) || response.body().empty(),
           "the length sent is the body's length");
   require(response["X-Content-Type-Options"] == "nosniff", "every answer forbids sniffing");
-  if (response.result() != http::status::ok) return;
 
-  // A file answer is the embedded file (the page with its two insertions). The target may come
-  // in the absolute form a proxy sends.
   std::string_view target = request.target();
   if (target.starts_with("http://") || target.starts_with("https://")) {
     const std::size_t slash = target.find('/', target.find("//") + 2);
     target = slash == std::string_view::npos ? std::string_view("/") : target.substr(slash);
   }
+  if (target.starts_with("/photos/") && response.result() != http::status::forbidden &&
+      response.result() != http::status::method_not_allowed) {
+    // No photo folder exists here, so the most a guarded request gets is "not found".
+    require(response.result() == http::status::not_found, "no photo is found outside the photo folder", target);
+    require(photoRequestAllowed(request, kHost), "a photo request is looked up only past the guard", target);
+    std::string cookies;
+    for (const auto& field : request) {
+      if (field.name() == http::field::cookie) cookies.append(field.value()).append(";");
+    }
+    require(cookies.find(kHost.photoKey) != std::string::npos, "only the photo secret opens the photos");
+  }
+  if (response.result() != http::status::ok) return;
+
+  // A file answer is the embedded file (the page with its two insertions). The target may come
+  // in the absolute form a proxy sends.
   const auto path = percentDecode(target.substr(0, target.find('?')), false);
   require(path.has_value(), "a file is served only for a decodable path");
   const std::string name = staticFileName(*path);
   const auto bytes = findEmbedded(name);
   require(bytes.has_value(), "only embedded files are served", name);
   require(response[http::field::content_type] == contentTypeFor(name), "a file goes with its own type", name);
-  if (name == "index.html") return;
+  if (name == "index.html") {
+    require(response[http::field::set_cookie] == photoCookieHeader(kHost), "the page gets the photo cookie");
+    return;
+  }
+  require(response[http::field::set_cookie].empty(), "only the page sets the photo cookie", name);
   std::string accepted;
   for (const auto& field : request) {
     if (field.name() == http::field::accept_encoding) accepted.append(field.value()).append(",");

@@ -18,6 +18,10 @@ struct HostValues {
   std::filesystem::path photosFolder;
   std::string expectedHost;  // "127.0.0.1:<port>"
   std::string token;         // 64 lowercase hexadecimal characters
+  // The page's pictures are fetched by plain GETs, which cannot carry the token; they carry this
+  // second secret instead, in a cookie named `photoCookie` that the page gets with index.html.
+  std::string photoKey;      // 64 lowercase hexadecimal characters
+  std::string photoCookie;   // "vestrolande-photos-<port>": cookies are not kept apart by port
 };
 
 // Time as the lifetime rules see it; tests drive it by hand.

@@ -81,6 +81,9 @@ int main(int argc, char** argv) {
   std::array<unsigned char, 32> tokenBytes{};
   if (auto random = platform::secureRandom(tokenBytes); !random) fatal("Vestrolande could not start: " + random.error());
   host.token = hexLower(tokenBytes);
+  if (auto random = platform::secureRandom(tokenBytes); !random) fatal("Vestrolande could not start: " + random.error());
+  host.photoKey = hexLower(tokenBytes);
+  host.photoCookie = "vestrolande-photos-" + std::to_string(server->port());
   lifetime.activity.exchange(clock.now());
 
   Router router(host, lifetime, clock);

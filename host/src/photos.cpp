@@ -54,14 +54,20 @@ Status putPhoto(const std::filesystem::path& folder, std::string_view id, std::s
   return success();
 }
 
-std::optional<std::string> getPhoto(const std::filesystem::path& folder, std::string_view id) {
+std::optional<PhotoFile> readPhoto(const std::filesystem::path& folder, std::string_view id) {
   if (!isPhotoId(id)) return std::nullopt;
   for (const auto& format : kFormats) {
-    const auto content = readFile(photoFile(folder, id, format.extension));
+    auto content = readFile(photoFile(folder, id, format.extension));
     if (!content || !content.value()) continue;
-    return base64Encode(**content, "data:" + std::string(format.mediaType) + ";base64,");
+    return PhotoFile{std::move(*content.value()), format.mediaType};
   }
   return std::nullopt;
+}
+
+std::optional<std::string> getPhoto(const std::filesystem::path& folder, std::string_view id) {
+  const auto photo = readPhoto(folder, id);
+  if (!photo) return std::nullopt;
+  return base64Encode(photo->bytes, "data:" + std::string(photo->mediaType) + ";base64,");
 }
 
 void deletePhoto(const std::filesystem::path& folder, std::string_view id) {

@@ -12,6 +12,14 @@
 // Stores a photo data URL's image bytes under `id`, leaving no other file for that id.
 Status putPhoto(const std::filesystem::path& folder, std::string_view id, std::string_view dataUrl);
 
+struct PhotoFile {
+  std::string bytes;
+  std::string_view mediaType;  // image/png, image/jpeg or image/webp, by the file's extension
+};
+
+// The bytes of the photo stored under `id`; nothing for an id that breaks the rule or has no file.
+std::optional<PhotoFile> readPhoto(const std::filesystem::path& folder, std::string_view id);
+
 // The photo stored under `id` as a data URL; nothing for an id that breaks the rule or has no file.
 std::optional<std::string> getPhoto(const std::filesystem::path& folder, std::string_view id);
 

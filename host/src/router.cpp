@@ -3,6 +3,8 @@
 #include "actions.hpp"
 #include "api_wire.hpp"
 #include "embedded.hpp"
+#include "photo_gate.hpp"
+#include "photos.hpp"
 #include "platform.hpp"
 #include "static_files.hpp"
 #include "text.hpp"
@@ -12,6 +14,9 @@ namespace http = boost::beast::http;
 namespace {
 
 constexpr std::string_view kTokenHeader = "X-Quen-Token";
+constexpr std::string_view kPhotosPrefix = "/photos/";
+// A photo id names one picture for ever (a new picture gets a new id), so the browser may keep it.
+constexpr std::string_view kPhotoCaching = "private, max-age=31536000, immutable";
 
 void addProtectiveHeaders(Response& response) {
   response.set("X-Content-Type-Options", "nosniff");
@@ -77,6 +82,9 @@ Router::Screening Router::screen(const Request& header) {
   }
 
   const Target target = splitTarget(header.target());
+  // Photos are found by the path as sent: an id needs no escapes, so after the prefix anything
+  // but an id (an escape, a slash, a dot, an extension) names no photo.
+  if (target.path.starts_with(kPhotosPrefix)) return servePhoto(header, target.path.substr(kPhotosPrefix.size()));
   const auto path = percentDecode(target.path, false);
   if (!path) return protectedError(header, http::status::bad_request, "bad request");
 
@@ -122,6 +130,28 @@ Response Router::finish(Screening screening, const Request& request) {
   return response;
 }
 
+Response Router::servePhoto(const Request& request, std::string_view id) {
+  Response response = [&] {
+    if (request.method() != http::verb::get && request.method() != http::verb::head) {
+      return protectedError(request, http::status::method_not_allowed, "method not allowed");
+    }
+    if (!photoRequestAllowed(request, host_)) return protectedError(request, http::status::forbidden, "forbidden");
+    auto photo = readPhoto(host_.photosFolder, id);
+    if (!photo) return protectedError(request, http::status::not_found, "404 page not found");
+    Response found{http::status::ok, request.version()};
+    addProtectiveHeaders(found);
+    found.set(http::field::cache_control, kPhotoCaching);
+    found.set(http::field::content_type, photo->mediaType);
+    found.body() = std::move(photo->bytes);
+    found.keep_alive(request.keep_alive());
+    found.prepare_payload();
+    return found;
+  }();
+  // Another site's page may not even embed a photo it has somehow got from the browser's cache.
+  response.set("Cross-Origin-Resource-Policy", "same-origin");
+  return response;
+}
+
 Response Router::serveFile(const Request& request, std::string_view decodedPath) {
   const std::string name = staticFileName(decodedPath);
   const EmbeddedFile* file = findEmbeddedFile(name);
@@ -142,8 +172,12 @@ Response Router::serveFile(const Request& request, std::string_view decodedPath)
       return protectedError(request, http::status::internal_server_error, "the built-in file is damaged");
     }
   } else {
-    response.body() = name == "index.html" ? injectPage(file->bytes, host_.token, platform::name(), settings::kVersion)
-                                           : std::string(file->bytes);
+    if (name == "index.html") {
+      response.body() = injectPage(file->bytes, host_.token, platform::name(), settings::kVersion);
+      response.set(http::field::set_cookie, photoCookieHeader(host_));
+    } else {
+      response.body() = std::string(file->bytes);
+    }
   }
   response.keep_alive(request.keep_alive());
   response.prepare_payload();

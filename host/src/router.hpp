@@ -1,5 +1,5 @@
 #pragma once
-// The single request handler: the host rule, protective headers, /api, /bye and the app's files.
+// The single request handler: the host rule, protective headers, /api, /bye, photos and the app's files.
 
 #include <variant>
 
@@ -28,6 +28,7 @@ class Router {
   Clock& clock_;
 
   Response serveFile(const Request& request, std::string_view decodedPath);
+  Response servePhoto(const Request& request, std::string_view id);
 };
 
 // A plain-text error answer: the message and a line feed.

@@ -1,5 +1,6 @@
 #include "text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -153,6 +154,23 @@ std::optional<std::string> queryValue(std::string_view query, std::string_view k
     if (value) return value;
   }
   return std::nullopt;
+}
+
+bool cookieHolds(std::string_view header, std::string_view name, std::string_view secret) {
+  bool holds = false;
+  std::size_t start = 0;
+  while (start < header.size()) {
+    const std::size_t end = std::min(header.find(';', start), header.size());
+    std::string_view pair = header.substr(start, end - start);
+    start = end + 1;
+    const std::size_t first = pair.find_first_not_of(' ');
+    if (first == std::string_view::npos) continue;
+    pair.remove_prefix(first);
+    const std::size_t equals = pair.find('=');
+    if (equals == std::string_view::npos || pair.substr(0, equals) != name) continue;
+    holds = constantTimeEquals(pair.substr(equals + 1), secret) || holds;
+  }
+  return holds;
 }
 
 std::string cleanUrlPath(std::string_view path) {

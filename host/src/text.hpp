@@ -33,6 +33,10 @@ std::optional<std::string> percentDecode(std::string_view text, bool plusIsSpace
 // The first value of `key` in a URL query (`a=1&b=2`), decoded.
 std::optional<std::string> queryValue(std::string_view query, std::string_view key);
 
+// Whether a Cookie header (`a=1; b=2`) holds `name` with a value equal to `secret`, compared in
+// constant time; a name listed more than once matches when any of its values does.
+bool cookieHolds(std::string_view header, std::string_view name, std::string_view secret);
+
 // Lexical cleaning of a URL path: repeated slashes become one, `.` segments go, `..` removes
 // the segment before it without going above the root, and a trailing slash goes.
 std::string cleanUrlPath(std::string_view path);

@@ -112,4 +112,17 @@ TEST(WriteAtomic, ReplacesTheFileAndLeavesNoTemporary) {
   EXPECT_FALSE(writeAtomic(folder.path() / "no-such-folder" / "x.json", "x"));
 }
 
+TEST(ReadPhoto, GivesTheBytesWithTheTypeOfTheirExtension) {
+  TempFolder folder;
+  folder.write("a.webp", std::string("RIFF\0WEBP", 9));
+  folder.write("b.jpg", "jpeg bytes");
+  folder.write("c.gif", "gif bytes");
+  const auto webp = readPhoto(folder.path(), "a");
+  ASSERT_TRUE(webp);
+  EXPECT_EQ(webp->bytes, std::string("RIFF\0WEBP", 9));
+  EXPECT_EQ(webp->mediaType, "image/webp");
+  EXPECT_EQ(readPhoto(folder.path(), "b")->mediaType, "image/jpeg");
+  for (const char* id : {"c", "missing", "b.jpg", "../b", ""}) EXPECT_FALSE(readPhoto(folder.path(), id)) << id;
+}
+
 }  // namespace

@@ -22,6 +22,30 @@ TEST(ConstantTimeEquals, MatchesOnlyIdenticalTexts) {
   for (const auto& c : cases) EXPECT_EQ(constantTimeEquals(c.a, c.b), c.equal) << c.a << " / " << c.b;
 }
 
+TEST(CookieHolds, FindsTheNamedCookieWithTheSecretOnly) {
+  struct Case {
+    std::string_view header;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"k=s3cret", true},
+      {"a=1; k=s3cret; b=2", true},
+      {"a=1;k=s3cret", true},           // the space after a semicolon is optional
+      {"k=wrong; k=s3cret", true},      // the same name from another path comes first
+      {"k=s3cret2", false},             // a longer value is another value
+      {"k=s3cre", false},
+      {"kk=s3cret; xk=s3cret", false},  // names are matched whole
+      {"K=s3cret", false},
+      {"k =s3cret", false},
+      {"k=\"s3cret\"", false},
+      {"k", false},
+      {"s3cret", false},
+      {"", false},
+      {";;; ;", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cookieHolds(c.header, "k", "s3cret"), c.holds) << c.header;
+}
+
 TEST(PhotoIdRule, AcceptsOnlyShortPlainIds) {
   struct Case {
     std::string id;
