@@ -1,10 +1,10 @@
 /* Vestrolande interface: keeps the wardrobe document in memory, saves every change through one
    debounced path, and runs the page's views, dialogs, banner and toast. Loaded last, after the
-   engine, samples, storage, imaging and weather modules; publishes only window.quenActions. */
+   engine, samples, storage, imaging, weather and pictures modules; publishes only window.quenActions. */
 (function () {
   'use strict';
 
-  const { QuenEngine, QuenSamples, QuenStore, QuenWeather } = window;
+  const { QuenEngine, QuenSamples, QuenStore, QuenImaging, QuenWeather, QuenPictures } = window;
 
   const MAKER_PAGE = 'https://tarmolin.com/quentools/';
 
@@ -141,7 +141,6 @@
   // ---- State ----
 
   let state = QuenEngine.emptyState();
-  const photos = new Map();           // photo id -> data URL of each piece's display photo
   let view = 'style';
   let selectedDate = todayStr();
   let weekStart = monday(selectedDate);
@@ -163,17 +162,16 @@
   const byId = (id) => state.items.find((piece) => piece.id === id);
   const unit = () => state.settings.unit;
 
-  const MISSING_PHOTO = 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(
-    '<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">' +
-    '<rect width="100" height="100" fill="#e7dfd0"/>' +
-    '<text x="50" y="54" text-anchor="middle" font-family="sans-serif" font-size="9" fill="#6f685e">PHOTO MISSING</text>' +
-    '</svg>');
+  // Every picture of a piece on the page comes through these two: an image element of its small
+  // version (boards, the wardrobe, the tray, lists) that fills in once the picture is there, and
+  // the address of the whole picture (the editor, the image export).
+  const pictures = QuenPictures.create(QuenStore, QuenImaging, QuenSamples);
 
-  /** The picture of a piece: its sample drawing, its cached photo, or the missing-photo card. */
-  function src(piece) {
-    if (piece.art) return QuenSamples.artUrl(piece.art, piece.colors[0].hex, piece.accent);
-    return photos.get(piece.photo) || MISSING_PHOTO;
-  }
+  /** An image element showing a piece's small picture; it waits quietly until the picture arrives. */
+  const pictureOf = (piece, attrs) => pictures.img(h('img', attrs), piece, 'small');
+
+  /** The address of a piece's whole picture: its drawing, its photo or the missing-photo card. */
+  const fullPicture = (piece) => pictures.full(piece);
 
   const isCut = (piece) => Boolean(piece.art || piece.cutout);
   const catLabel = (id) => (QuenEngine.CATEGORIES.find((c) => c.id === id) || { label: id }).label;
@@ -216,20 +214,21 @@
     return saveChain;
   }
 
-  /** Marks photo ids (null and undefined skipped) for deletion after the next successful write. */
-  function deleteAfterSave(ids) {
-    for (const id of ids) if (id) unusedPhotos.push(id);
+  /** Marks a piece's photo (with its small version) and original for deletion after the next successful write. */
+  function deleteAfterSave(photo, original) {
+    pictures.forget([photo]);
+    for (const id of [...(photo ? QuenPictures.withSmall(photo) : []), original]) if (id) unusedPhotos.push(id);
   }
 
-  /** Deletes, without waiting, each photo that no piece names again (a restore may bring one back). */
+  /** Deletes, without waiting, each photo that no piece needs again (a restore may bring one back). */
   function deleteUnused(ids) {
-    const named = new Set(state.items.flatMap((piece) => [piece.photo, piece.original]));
+    const named = QuenPictures.keptIds(state);
     for (const id of ids) {
       if (!named.has(id)) Promise.resolve().then(() => QuenStore.deletePhoto(id)).catch(() => {});
     }
   }
 
-  // Photos move by the hundred (start-up, backups): the store is called a few times at once, as
+  // Photos move by the hundred (backups and their restore): the store is called a few times at once, as
   // many as a browser opens connections to one host, each of which the host answers on its own.
   const STORE_CALLS_AT_ONCE = 6;
 
@@ -443,7 +442,7 @@
   }
 
   function pieceImage(piece) {
-    return h('img', { src: src(piece), alt: piece.name, draggable: 'false' });
+    return pictureOf(piece, { alt: piece.name, draggable: 'false' });
   }
 
   function removeButton(piece, onClick) {
@@ -905,7 +904,7 @@
     const rows = look.items.map((piece) => {
       const held = locks.has(piece.id);
       return h('li', {},
-        h('img', { src: src(piece), alt: '' }),
+        pictureOf(piece, { alt: '' }),
         h('span', { class: 'lp-name' }, piece.name, h('small', { text: catLabel(piece.category) })),
         h('span', { class: 'lp-tools' },
           h('button', {
@@ -962,7 +961,7 @@
     $('swap-title').textContent = target.id ? 'Swap piece' : `Add ${catLabel(cat).toLowerCase()}`;
     $('swap-grid').replaceChildren(...items().filter((p) => cats.includes(p.category)).map((option) => h('button', {
       type: 'button', class: option.id === target.id ? 'current' : null, onclick: () => chooseSwap(target, option),
-    }, h('span', { class: 'tile' }, h('img', { src: src(option), alt: '', class: isCut(option) ? 'cutimg' : 'photoimg' })),
+    }, h('span', { class: 'tile' }, pictureOf(option, { alt: '', class: isCut(option) ? 'cutimg' : 'photoimg' })),
     h('span', { text: option.name }))));
     openDialog($('swap-dialog'));
   }
@@ -1389,7 +1388,7 @@
   let trayShown = null;
 
   const trayEntry = (piece) => [piece.id, piece.name, piece.category, piece.cutout, piece.art, piece.accent,
-    piece.colors[0] && piece.colors[0].hex, piece.photo, photos.has(piece.photo)].join('\u0001');
+    piece.colors[0] && piece.colors[0].hex, piece.photo].join('\u0001');
 
   function renderTray() {
     const pieces = items();
@@ -1427,7 +1426,7 @@
         event.dataTransfer.setData('text/plain', `item:${piece.id}`);
         event.dataTransfer.effectAllowed = 'copyMove';
       },
-    }, h('img', { class: isCut(piece) ? 'cutimg' : 'photoimg', src: src(piece), alt: '', draggable: 'false' }));
+    }, pictureOf(piece, { class: isCut(piece) ? 'cutimg' : 'photoimg', alt: '', draggable: 'false', loading: 'lazy' }));
   }
 
   function clearStudio() {
@@ -1720,33 +1719,23 @@
   // Cards are kept per piece and made again only when what they show changes, so a keystroke of
   // search or a sort moves existing cards instead of building a thousand new ones.
   const cards = new WeakMap();
-  const drawings = new Map();
-
-  /** The picture of a piece, with each sample drawing's address made once. */
-  function cardSrc(piece) {
-    if (!piece.art) return src(piece);
-    const key = `${piece.art}|${piece.colors[0].hex}|${piece.accent || ''}`;
-    if (!drawings.has(key)) drawings.set(key, src(piece));
-    return drawings.get(key);
-  }
 
   function pieceCard(piece) {
-    const picture = cardSrc(piece);
     const worn = piece.wornDates.length;
-    const key = JSON.stringify([piece.name, piece.category, piece.colors, worn, piece.fav, piece.sample, isCut(piece)]);
+    const key = JSON.stringify([piece.name, piece.category, piece.colors, worn, piece.fav, piece.sample, isCut(piece),
+      piece.photo, piece.art, piece.accent]);
     const kept = cards.get(piece);
-    if (kept && kept.key === key && kept.picture === picture) return kept.el;
+    if (kept && kept.key === key) return kept.el;
     const el = h('button', { type: 'button', class: 'card', onclick: () => editPiece(piece) },
       h('span', { class: 'tile' },
-        // Lazy before the address, or the browser starts loading at once.
-        h('img', { loading: 'lazy', alt: '', class: isCut(piece) ? 'cutimg' : 'photoimg', src: picture }),
+        pictureOf(piece, { loading: 'lazy', alt: '', class: isCut(piece) ? 'cutimg' : 'photoimg' }),
         piece.fav && h('span', { class: 'fav', text: '★' }),
         piece.sample && h('span', { class: 'badge', text: 'Sample' })),
       h('span', { class: 'meta' },
         h('span', { class: 'nm', text: piece.name }),
         h('span', { class: 'dots' }, piece.colors.map((colour) => h('i', { style: `background:${colour.hex}` })))),
       h('span', { class: 'ct', text: catLabel(piece.category) + (worn ? ` · worn ${worn}×` : '') }));
-    cards.set(piece, { key, picture, el });
+    cards.set(piece, { key, el });
     return el;
   }
 
@@ -1930,13 +1919,22 @@
     renderPieceFields();
     if (img) reprocess();
     else {
-      $('photo-preview').src = src(item);
+      showStoredPicture(item);
       $('lift-note').textContent = '';
     }
     syncPhotoTools();
     const dialog = $('piece-dialog');
     if (!dialog.open) dialog.showModal();
     if (isNew) setTimeout(() => $('p-name').focus(), 50);
+  }
+
+  /** The preview shows the piece's stored picture until the editor has processed one of its own. */
+  async function showStoredPicture(item) {
+    const mine = opening;
+    const preview = $('photo-preview');
+    preview.removeAttribute('src');
+    const url = await fullPicture(item);
+    if (mine === opening && !pd.canvas) preview.src = url;
   }
 
   function syncPhotoTools() {
@@ -2155,13 +2153,12 @@
       Promise.resolve(QuenStore.deletePhoto(photoId)).catch(() => {});
       throw err;
     }
-    const old = [item.photo, item.original];
+    // A small version that could not be stored is made again when it is first shown.
+    await pictures.storeSmall(photoId, pd.canvas, pd.cut).catch(() => {});
+    deleteAfterSave(item.photo, item.original);
     item.photo = photoId;
     item.original = originalId;
     item.cutout = pd.cut;
-    photos.set(photoId, photo);
-    if (old[0]) photos.delete(old[0]);
-    deleteAfterSave(old);
   }
 
   async function deletePiece() {
@@ -2172,25 +2169,11 @@
     if (!yes) return;
     state.items = state.items.filter((piece) => piece !== item);
     scrubIds([item.id]);
-    if (item.photo) photos.delete(item.photo);
-    deleteAfterSave([item.photo, item.original]);
+    deleteAfterSave(item.photo, item.original);
     save();
     lookDate = null;
     $('piece-dialog').close();
     renderAll();
-  }
-
-  /** Fills the cache with each piece's display photo; a photo that cannot be fetched stays missing. */
-  async function loadPhotos() {
-    const wanted = [...new Set(state.items.map((piece) => piece.photo).filter((id) => id && !photos.has(id)))];
-    await fewAtOnce(wanted, async (id) => {
-      try {
-        const data = await QuenStore.getPhoto(id);
-        if (data) photos.set(id, data);
-      } catch {
-        // The piece shows the missing-photo card.
-      }
-    });
   }
 
   const carriesFiles = (event) => Boolean(event.dataTransfer) && Array.from(event.dataTransfer.types).includes('Files');
@@ -2279,6 +2262,8 @@
       });
     }
     $('replace-photo').addEventListener('click', replacePhoto);
+    // Only a stored photo can fail to load here (a processed one is drawn in the page).
+    $('photo-preview').addEventListener('error', (event) => { event.target.src = QuenPictures.MISSING; });
   }
 
   // ---- Lookbook ----
@@ -2471,7 +2456,7 @@
     state = doc;
     blocked = false;
     banner(null);
-    photos.clear();
+    pictures.reset();
     locks.clear();
     lookDate = null;
     studio.slots = Array(9).fill(null);
@@ -2484,7 +2469,7 @@
     const ids = photoIdsOf(state);
     const found = [];
     try {
-      await fewAtOnce(ids, async (id, i) => { found[i] = photos.get(id) || await QuenStore.getPhoto(id); });
+      await fewAtOnce(ids, async (id, i) => { found[i] = await QuenStore.getPhoto(id); });
     } catch (err) {
       toast(`Export failed: ${messageOf(err)}`);
       return;
@@ -2562,20 +2547,16 @@
       typeof incoming[id] === 'string' && PHOTO_DATA_URL.test(incoming[id]));
     await fewAtOnce(accepted, (id) => QuenStore.putPhoto(id, incoming[id]));
     await replaceWith(doc);
-    // The stored display photos are already at hand; loadPhotos fetches only the others.
-    const stored = new Set(accepted);
-    for (const piece of doc.items) if (stored.has(piece.photo)) photos.set(piece.photo, incoming[piece.photo]);
-    await loadPhotos();
     renderAll();
     await deleteUnusedPhotos();
     toast('Backup restored.');
   }
 
-  /** Deletes every stored photo the document in use does not name; true when all went. */
+  /** Deletes every stored photo the document in use does not need; true when all went. */
   async function deleteUnusedPhotos() {
     try {
       const listed = await QuenStore.listPhotos();
-      const used = new Set(photoIdsOf(state));
+      const used = QuenPictures.keptIds(state);
       await fewAtOnce(listed.filter((id) => !used.has(id)), (id) => QuenStore.deletePhoto(id));
       return true;
     } catch {
@@ -2684,7 +2665,7 @@
 
   async function pieceImg(piece) {
     try {
-      return await loadImg(src(piece));
+      return await loadImg(await fullPicture(piece));
     } catch {
       throw new PictureError(`The image was not exported: the picture of “${piece.name}” could not be loaded. ` +
         'Replace its photo in the wardrobe and try again.');
@@ -2976,7 +2957,7 @@
         banner(BANNER_UNREADABLE);
       }
     }
-    await loadPhotos();
+    // Drawn at once: each picture fills its place as it arrives, those on screen first.
     go('style');
     forecastOnOpen();
   }

@@ -207,6 +207,8 @@
       saveState,
       putPhoto: (id, data) => api('putPhoto', { id, payload: data }),
       getPhoto: (id) => api('getPhoto', { id }),
+      // The same photo as a file, for an image element: the host checks the cookie it gave the page.
+      photoUrl: (id) => `/photos/${encodeURIComponent(id)}`,
       deletePhoto: (id) => api('deletePhoto', { id }),
       listPhotos: () => api('listPhotos'),
       exportBackup: exportBackupByDownload,

@@ -1,0 +1,266 @@
+/* Pieces' pictures: where each one is found, and how it reaches the page without holding up the
+   first draw. Boards, the wardrobe grid, the studio tray and the pieces list show a small version
+   of each photo, kept in the store beside the photo under an id made from the photo's own; the
+   piece editor, the image export and backups use the photo itself. Under the desktop host an
+   image element fetches a stored picture as a file; from files it comes out of the browser's
+   database once it nears the screen, and is shown through an object URL.
+   Loaded after imaging.js and before app.js; publishes window.QuenPictures. */
+(function (root) {
+  'use strict';
+
+  const SMALL_SIDE = 360;
+  const SMALL_SUFFIX = '-small';
+  const ID_LIMIT = 40;
+  const SMALL_QUALITY = 0.85;
+  // Reads from the browser's database and small versions made on the spot, at the same time.
+  const LOADS_AT_ONCE = 4;
+  // Pictures a little below the fold start before they scroll into view.
+  const NEAR_SCREEN = '300px';
+  const WAITING = 'pic-wait';
+
+  const MISSING = 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(
+    '<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">' +
+    '<rect width="100" height="100" fill="#e7dfd0"/>' +
+    '<text x="50" y="54" text-anchor="middle" font-family="sans-serif" font-size="9" fill="#6f685e">PHOTO MISSING</text>' +
+    '</svg>');
+
+  /** The id of a photo's small version; null when the photo's id leaves no room for the suffix. */
+  function smallIdOf(photoId) {
+    if (typeof photoId !== 'string' || photoId === '' || photoId.length + SMALL_SUFFIX.length > ID_LIMIT) return null;
+    return photoId + SMALL_SUFFIX;
+  }
+
+  /** Every stored picture a wardrobe document needs: each piece's photo, its small version and its original. */
+  function keptIds(doc) {
+    const kept = new Set();
+    for (const piece of doc.items) {
+      if (piece.photo) kept.add(piece.photo);
+      if (smallIdOf(piece.photo)) kept.add(smallIdOf(piece.photo));
+      if (piece.original) kept.add(piece.original);
+    }
+    return kept;
+  }
+
+  /** The stored pictures that go when a photo goes: the photo and its small version. */
+  const withSmall = (photoId) => [photoId, smallIdOf(photoId)].filter(Boolean);
+
+  /**
+   * The page's pictures over one store. `img(el, piece, size)` fills an image element with the
+   * piece's 'small' or 'full' picture; `full(piece)` gives the address of the whole photo;
+   * `storeSmall` keeps a new photo's small version; `forget` and `reset` drop what is known about
+   * photos that went.
+   */
+  function create(store, imaging, samples) {
+    const fromHost = typeof store.photoUrl === 'function';
+    const drawings = new Map();   // drawing, colour and accent -> the drawing's address
+    const shown = new Map();      // stored id -> an address known to show it
+    const missing = new Set();    // photo ids the store has no picture for
+    const loading = new Map();    // stored id -> promise of its address (null when missing)
+    const objectUrls = new Map(); // stored id -> object URL made here, revoked when its photo goes
+    let generation = 0;           // a reset makes every load still under way forget its answer
+
+    let running = 0;
+    const queue = [];
+    function pump() {
+      while (running < LOADS_AT_ONCE && queue.length) {
+        const [work, resolve] = queue.shift();
+        running += 1;
+        work().catch(() => null).then((value) => {
+          running -= 1;
+          resolve(value);
+          pump();
+        });
+      }
+    }
+    const inTurn = (work) => new Promise((resolve) => {
+      queue.push([work, resolve]);
+      pump();
+    });
+
+    const observer = typeof IntersectionObserver === 'function' ? new IntersectionObserver((entries) => {
+      for (const entry of entries) {
+        if (!entry.isIntersecting) continue;
+        observer.unobserve(entry.target);
+        const start = starts.get(entry.target);
+        starts.delete(entry.target);
+        if (start) start();
+      }
+    }, { rootMargin: NEAR_SCREEN }) : null;
+    const starts = new WeakMap();
+
+    /** Runs `start` once the element nears the screen; elements of hidden views never do. */
+    function whenNearScreen(el, start) {
+      if (!observer) {
+        start();
+        return;
+      }
+      starts.set(el, start);
+      observer.observe(el);
+    }
+
+    function drawingOf(piece) {
+      const key = `${piece.art}|${piece.colors[0] && piece.colors[0].hex}|${piece.accent || ''}`;
+      if (!drawings.has(key)) drawings.set(key, samples.artUrl(piece.art, piece.colors[0] && piece.colors[0].hex, piece.accent));
+      return drawings.get(key);
+    }
+
+    function keepObjectUrl(id, blob) {
+      if (objectUrls.has(id)) URL.revokeObjectURL(objectUrls.get(id));
+      const url = URL.createObjectURL(blob);
+      objectUrls.set(id, url);
+      return url;
+    }
+
+    /** A stored photo as a blob, or null when the store has none. */
+    async function photoBlob(photoId) {
+      if (fromHost) {
+        const response = await fetch(store.photoUrl(photoId));
+        return response.ok ? response.blob() : null;
+      }
+      const data = await store.getPhoto(photoId);
+      return data ? store.dataUrlToBlob(data) : null;
+    }
+
+    const canvasBlob = (canvas, type) => new Promise((resolve, reject) => {
+      canvas.toBlob((blob) => (blob ? resolve(blob) : reject(new Error('The picture could not be encoded.'))), type, SMALL_QUALITY);
+    });
+
+    const blobDataUrl = (blob) => new Promise((resolve, reject) => {
+      const reader = new FileReader();
+      reader.onload = () => resolve(reader.result);
+      reader.onerror = () => reject(reader.error);
+      reader.readAsDataURL(blob);
+    });
+
+    /** Makes and stores the small version of a picture; a browser that writes no WebP keeps PNG. */
+    async function makeSmall(smallId, picture, transparent) {
+      const canvas = imaging.toCanvas(picture, SMALL_SIDE, 0);
+      const blob = await canvasBlob(canvas, transparent ? 'image/webp' : 'image/jpeg');
+      // Shown this time even if the store refuses it; it is made again on the next need.
+      await store.putPhoto(smallId, await blobDataUrl(blob)).catch(() => {});
+      return blob;
+    }
+
+    /** The address that shows a stored picture, made when it is a small version not stored yet; null when the photo is missing. */
+    async function find(id, photoId) {
+      const mine = generation;
+      let url = null;
+      if (!fromHost && id !== photoId) {
+        const small = await store.getPhoto(id);
+        if (small) url = keepObjectUrl(id, store.dataUrlToBlob(small));
+      }
+      if (!url) {
+        const blob = await photoBlob(photoId);
+        if (!blob) return null;
+        if (id === photoId) {
+          url = fromHost ? store.photoUrl(id) : keepObjectUrl(id, blob);
+        } else {
+          const bitmap = await createImageBitmap(blob);
+          const small = await makeSmall(id, bitmap, blob.type !== 'image/jpeg');
+          bitmap.close();
+          url = fromHost ? store.photoUrl(id) : keepObjectUrl(id, small);
+        }
+      }
+      return mine === generation ? url : null;
+    }
+
+    function load(id, photoId) {
+      if (!loading.has(id)) {
+        const mine = generation;
+        loading.set(id, inTurn(() => find(id, photoId)).then((url) => {
+          if (mine !== generation) return null;
+          loading.delete(id);
+          if (url) shown.set(id, url);
+          else missing.add(photoId);
+          return url;
+        }));
+      }
+      return loading.get(id);
+    }
+
+    function settle(el, url) {
+      el.classList.remove(WAITING);
+      el.src = url || MISSING;
+    }
+
+    /** Fills an image element with a piece's picture: 'small' (the default) or 'full'. */
+    function img(el, piece, size) {
+      if (piece.art) {
+        el.src = drawingOf(piece);
+        return el;
+      }
+      const photoId = piece.photo;
+      if (!photoId || missing.has(photoId)) {
+        el.src = MISSING;
+        return el;
+      }
+      const id = size === 'full' ? photoId : smallIdOf(photoId) || photoId;
+      if (shown.has(id)) {
+        el.src = shown.get(id);
+        return el;
+      }
+      el.classList.add(WAITING);
+      if (fromHost) {
+        // Most small versions are on the host already: ask for the file, and make it only when it is not there.
+        const url = store.photoUrl(id);
+        const onLoad = () => {
+          el.classList.remove(WAITING);
+          shown.set(id, url);
+        };
+        const onError = () => {
+          el.removeEventListener('load', onLoad);
+          load(id, photoId).then((found) => settle(el, found));
+        };
+        el.addEventListener('load', onLoad, { once: true });
+        el.addEventListener('error', onError, { once: true });
+        el.src = url;
+      } else {
+        whenNearScreen(el, () => load(id, photoId).then((found) => settle(el, found)));
+      }
+      return el;
+    }
+
+    /** The address of a piece's whole picture: its drawing, its photo, or the missing-photo card. */
+    async function full(piece) {
+      if (piece.art) return drawingOf(piece);
+      if (!piece.photo || missing.has(piece.photo)) return MISSING;
+      if (fromHost) return store.photoUrl(piece.photo);
+      return (await store.getPhoto(piece.photo)) || MISSING;
+    }
+
+    /** Keeps the small version of a photo just stored, made from its canvas. */
+    async function storeSmall(photoId, canvas, transparent) {
+      const id = smallIdOf(photoId);
+      if (!id) return;
+      const blob = await makeSmall(id, canvas, transparent);
+      shown.set(id, fromHost ? store.photoUrl(id) : keepObjectUrl(id, blob));
+    }
+
+    /** Forgets photos that went (replaced or deleted), with their small versions. */
+    function forget(photoIds) {
+      for (const id of photoIds.filter(Boolean).flatMap(withSmall)) {
+        shown.delete(id);
+        loading.delete(id);
+        missing.delete(id);
+        if (objectUrls.has(id)) URL.revokeObjectURL(objectUrls.get(id));
+        objectUrls.delete(id);
+      }
+    }
+
+    /** Forgets every picture: the wardrobe was replaced (restore, delete everything). */
+    function reset() {
+      generation += 1;
+      for (const url of objectUrls.values()) URL.revokeObjectURL(url);
+      objectUrls.clear();
+      shown.clear();
+      loading.clear();
+      missing.clear();
+    }
+
+    return Object.freeze({ img, full, storeSmall, forget, reset });
+  }
+
+  const pure = { SMALL_SIDE, MISSING, smallIdOf, keptIds, withSmall };
+  if (typeof module === 'object' && module && module.exports) module.exports = pure;
+  else root.QuenPictures = Object.freeze({ ...pure, create });
+})(typeof window !== 'undefined' ? window : globalThis);
