@@ -1,131 +1,311 @@
-// The Today view's speed in headless Chromium against the real host:
-//   1. "Style again" with a generated 300-piece wardrobe: click to the new board painted,
-//      median of many clicks (target under 50 ms);
-//   2. opening the app with 1,000 pieces and 300 stored photos of about 100 KB each, to the
-//      Today board painted, with its parts: load, validate, photos, first draw (target under 1 s).
+// The Today view's speed and memory in headless Chromium against the real host: the code before
+// photos became files (commit BEFORE, read from git and built once in build/bench-before/) beside
+// the code as it is now, in one run.
+//   1. Opening the app to the Today board with its pictures painted, for a wardrobe of 12 pieces
+//      with 12 photos and one of 1,000 pieces with 300 photos: the parts of the boot, the ratio of
+//      the two, and the photo requests made. Photos are 480 × 480 JPEGs of noise of about 100 KB,
+//      which compress no better than real ones. The first opening of each warms the host's files
+//      (and, now, makes the small versions of the board's photos); the median of the others follows.
+//   2. Where the time from navigation to app.js running goes, from a trace of one more opening.
+//   3. The page's JS heap (after a garbage collection) and its pictures' decoded size (width ×
+//      height × 4 bytes of each distinct picture on the page) after opening the 1,000-piece wardrobe.
+//   4. "Style again" on 300 pieces with 300 photos, every small version made beforehand as the
+//      editor makes it: click to the new board painted, and to its pictures painted (median).
+// Prints figures; never passes or fails on them.
 //   node bench/today.bench.js [clicks] [openings]
 const fs = require('node:fs');
 const path = require('node:path');
 const { launchChromium } = require('./support/chromium');
 const { launchBareChromium } = require('./support/devtools-pipe');
+const { requireBuiltHost } = require('./support/built-host');
+const { codeBefore } = require('./support/code-before');
 const { startHost } = require('../test/e2e/support/host');
 const { generatedWardrobe } = require('./support/generated-wardrobe');
 const { photoBytes } = require('./support/noise-photos');
+
+// The last commit before photos became files and pictures were drawn after the board.
+const BEFORE = '9219f1bbfd298cef739757c9f27c6d17bd493e1e';
 
 const root = path.resolve(__dirname, '..');
 const clicks = Number(process.argv[2]) || 41;
 const openings = Number(process.argv[3]) || 7;
 
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
-const fixed = (ms) => `${ms.toFixed(1)} ms`;
+const ms = (value) => `${value.toFixed(1)} ms`;
+const mib = (bytes) => `${(bytes / 1048576).toFixed(1)} MiB`;
 
-// app.js as served, with a timestamp after each step of the boot.
-function timedApp() {
-  const source = fs.readFileSync(path.join(root, 'ui', 'app.js'), 'utf8');
-  const steps = [
-    ['text = await QuenStore.loadState();', 'loaded'],
-    ['state = QuenEngine.validate(JSON.parse(text));', 'validated'],
-    ['await loadPhotos();', 'photos'],
-    ["go('style');", 'drawn'],
-  ];
+// app.js of a version, with a timestamp when it starts and after each step of the boot.
+const STEPS = [
+  ['text = await QuenStore.loadState();', 'loaded'],
+  ['state = QuenEngine.validate(JSON.parse(text));', 'validated'],
+  ["go('style');", 'drawn'],
+];
+
+function timedApp(uiDir) {
+  const source = fs.readFileSync(path.join(uiDir, 'app.js'), 'utf8');
   const bootAt = source.indexOf('async function boot()');
-  const boot = steps.reduce((text, [line, mark]) => {
-    if (!text.includes(line)) throw new Error(`The boot no longer has the step "${line}".`);
+  const boot = STEPS.reduce((text, [line, mark]) => {
+    if (!text.includes(line)) throw new Error(`The boot of ${uiDir} no longer has the step "${line}".`);
     return text.replace(line, `${line} window.__marks.${mark} = performance.now();`);
   }, source.slice(bootAt));
   return source.slice(0, bootAt).replace("'use strict';", "'use strict';\n  window.__marks = { start: performance.now() };") + boot;
 }
 
-// Waits for the next frame to be painted after the current task.
-const painted = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+// In the page: waits for the next frame painted after the current task, and for a condition.
+const PAGE_HELPERS = `
+  const painted = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+  const until = async (ok, what) => {
+    const limit = performance.now() + 60000;
+    while (!ok()) {
+      if (performance.now() > limit) throw new Error('Still waiting for ' + what + ' after 60 s.');
+      await new Promise((resolve) => setTimeout(resolve, 4));
+    }
+  };
+  const boardPictures = () => [...document.querySelectorAll('#look-host img')];
+  const picturesIn = () => boardPictures().length > 0 &&
+    boardPictures().every((img) => img.complete && img.naturalWidth > 0 && !img.classList.contains('pic-wait'));
+`;
 
-async function styleAgain(browser) {
-  const host = await startHost();
+/** A host of `version` with `pieces` pieces, the first `photos` of them with a stored photo (and, when asked, its small version). */
+async function hostWith(version, { pieces, photos }, jpegs, smalls = null) {
+  const host = await startHost({ program: version.program });
+  const folder = path.join(host.dataDir, 'photos');
+  for (let i = 0; i < photos; i++) {
+    fs.writeFileSync(path.join(folder, `p${i}.jpg`), jpegs[i % jpegs.length]);
+    if (smalls) fs.writeFileSync(path.join(folder, `p${i}-small.jpg`), smalls[i % smalls.length]);
+  }
+  const wardrobe = JSON.stringify(generatedWardrobe({ pieces, photos }));
+  fs.writeFileSync(path.join(host.dataDir, 'wardrobe.json'), wardrobe);
+  return { host, size: wardrobe.length };
+}
+
+const OPENED = `(async () => {
+  ${PAGE_HELPERS}
+  await until(() => window.__marks && window.__marks.drawn, 'the first draw');
+  await painted();
+  const drawnPainted = performance.now();
+  await until(picturesIn, 'the board pictures');
+  await painted();
+  const picturesPainted = performance.now();
+  const nav = performance.getEntriesByType('navigation')[0];
+  const files = performance.getEntriesByType('resource');
+  const arrived = (pattern) => Math.max(...files.filter((f) => pattern.test(new URL(f.name).pathname)).map((f) => f.responseEnd));
+  return {
+    ...window.__marks, drawnPainted, picturesPainted, pictures: boardPictures().length,
+    document: nav.responseEnd, styles: arrived(/\\.css$/), scripts: arrived(/\\.js$/),
+    photoFiles: files.filter((f) => f.name.includes('/photos/')).length,
+  };
+})()`;
+
+// Counts what the page asked the host for while it opened: photo actions of the API.
+const COUNT_API = `(() => {
+  const sent = window.fetch;
+  window.__photoActions = 0;
+  window.fetch = function (url, init) {
+    if (init && typeof init.body === 'string' && init.body.startsWith('{"action":"getPhoto"')) window.__photoActions += 1;
+    return sent.apply(this, arguments);
+  };
+})();
+`;
+
+async function openings(version, browser, wardrobe, jpegs, { memory = false, trace = false } = {}) {
+  const { host, size } = await hostWith(version, wardrobe, jpegs);
   try {
-    fs.writeFileSync(path.join(host.dataDir, 'wardrobe.json'), JSON.stringify(generatedWardrobe({ pieces: 300 })));
-    const page = await browser.newPage({ viewport: { width: 1360, height: 1000 } });
-    await page.goto(host.url);
-    await page.locator('#look-host .flatlay').waitFor();
-    const times = await page.evaluate(async ([n, paintedText]) => {
-      const nextPaint = (0, eval)(paintedText);
-      const ms = [];
-      for (let i = 0; i < n; i++) {
+    const replace = { '/app.js': COUNT_API + timedApp(version.uiDir) };
+    const runs = [];
+    let heap = null;
+    let pictures = null;
+    for (let i = 0; i < openings + 1; i++) {
+      const page = await browser.open(host.url, { replace });
+      const marks = await page.evaluate(OPENED);
+      marks.photoActions = await page.evaluate('window.__photoActions');
+      runs.push(marks);
+      if (memory && i === openings) {
+        await page.command('HeapProfiler.collectGarbage');
+        heap = (await page.command('Runtime.getHeapUsage')).usedSize;
+        pictures = await page.evaluate(`(() => {
+          const sizes = new Map();
+          for (const img of document.images) if (img.complete && img.naturalWidth) sizes.set(img.currentSrc, img.naturalWidth * img.naturalHeight * 4);
+          return { count: sizes.size, bytes: [...sizes.values()].reduce((sum, n) => sum + n, 0) };
+        })()`);
+      }
+      await page.close();
+    }
+    let breakdown = null;
+    if (trace) {
+      const page = await browser.open(host.url, { replace, trace: TRACE_CATEGORIES });
+      await page.evaluate(OPENED);
+      breakdown = pageToScript(await page.stopTrace());
+      await page.close();
+    }
+    return { first: runs[0], runs: runs.slice(1), size, heap, pictures, breakdown };
+  } finally {
+    await host.stop();
+  }
+}
+
+const TRACE_CATEGORIES = 'devtools.timeline,disabled-by-default-devtools.timeline,blink,loading,v8.execute,toplevel';
+
+// Main-thread work from navigation start to app.js starting, by kind; the rest of the time the
+// renderer waited (for the page, its files, or the browser).
+function pageToScript(events) {
+  const start = events.find((e) => e.name === 'NavigationTiming navigationStart');
+  const mainThread = events.find((e) => e.name === 'thread_name' && e.args.name === 'CrRendererMain' && e.pid === start.pid);
+  const onMain = events.filter((e) => e.ph === 'X' && e.pid === mainThread.pid && e.tid === mainThread.tid);
+  const app = onMain.find((e) => e.name === 'EvaluateScript' && /\/app\.js/.test(e.args.data.url || ''));
+  const inWindow = (e) => e.ts >= start.ts && e.ts < app.ts;
+  const total = (names) => onMain.filter((e) => inWindow(e) && names.includes(e.name))
+    .reduce((sum, e) => sum + Math.min(e.dur, app.ts - e.ts) / 1000, 0);
+  const busy = total(['ThreadControllerImpl::RunTask']);
+  const parts = {
+    'frame set-up': total(['RenderFrameImpl::Initialize', 'FrameLoader::CommitNavigation']),
+    'HTML parsing': total(['ParseHTML']),
+    'text decoding': total(['TextResourceDecoder::Decode']),
+    'style sheets': total(['ParseAuthorStyleSheet']),
+    fonts: total(['DecodeFont', 'BeginRemoteFontLoad']),
+    style: total(['UpdateLayoutTree']),
+    layout: total(['Layout']),
+    paint: total(['PrePaint', 'Paint', 'Layerize']),
+    'other scripts': total(['EvaluateScript']),
+  };
+  return { total: (app.ts - start.ts) / 1000, busy, parts };
+}
+
+// The small versions of the benchmark's photos, made in the page by the app's own code.
+async function smallVersions(version, browser, jpegs) {
+  const { host } = await hostWith(version, { pieces: jpegs.length, photos: jpegs.length }, jpegs);
+  try {
+    const page = await browser.open(host.url);
+    await page.evaluate(`(async () => {
+      ${PAGE_HELPERS}
+      await until(() => window.QuenPictures, 'the page');
+      const pictures = QuenPictures.create(QuenStore, QuenImaging, QuenSamples);
+      await Promise.all(Array.from({ length: ${jpegs.length} }, (_, i) => new Promise((resolve, reject) => {
+        const img = new Image();
+        img.addEventListener('load', () => (img.src.includes('-small') ? resolve() : null));
+        pictures.img(img, { photo: 'p' + i, colors: [] }, 'small');
+        setTimeout(() => reject(new Error('No small version of p' + i + '.')), 30000);
+      })));
+    })()`);
+    await page.close();
+    return jpegs.map((_, i) => fs.readFileSync(path.join(host.dataDir, 'photos', `p${i}-small.jpg`)));
+  } finally {
+    await host.stop();
+  }
+}
+
+async function styleAgain(version, browser, jpegs, smalls) {
+  const { host } = await hostWith(version, { pieces: 300, photos: 300 }, jpegs, smalls);
+  try {
+    const page = await browser.open(host.url);
+    const times = await page.evaluate(`(async () => {
+      ${PAGE_HELPERS}
+      await until(() => document.querySelector('#look-host .flatlay') && picturesIn(), 'the first board');
+      const times = [];
+      for (let i = 0; i < ${clicks + 5}; i++) {
         const before = document.querySelector('#look-host .flatlay');
         const t0 = performance.now();
         document.getElementById('shuffle').click();
         const script = performance.now() - t0;
-        await nextPaint();
+        await painted();
+        const board = performance.now() - t0;
         if (document.querySelector('#look-host .flatlay') === before) throw new Error('The board was not drawn again.');
-        ms.push([performance.now() - t0, script]);
+        await until(picturesIn, 'the pictures');
+        await painted();
+        times.push({ board, pictures: performance.now() - t0, script });
       }
-      return ms;
-    }, [clicks + 5, painted.toString()]);
-    return times.slice(5);
+      return times.slice(5);
+    })()`);
+    await page.close();
+    return times;
   } finally {
     await host.stop();
   }
 }
 
-// Opening is timed in a Chromium that no test driver watches (see devtools-pipe.js): the boot is
-// 300 photo requests, and a driver's hold on each would be most of what is measured.
-async function opening(jpegs) {
-  const host = await startHost();
-  const browser = launchBareChromium();
-  try {
-    const photoFolder = path.join(host.dataDir, 'photos');
-    fs.mkdirSync(photoFolder, { recursive: true });
-    for (let i = 0; i < 300; i++) fs.writeFileSync(path.join(photoFolder, `p${i}.jpg`), jpegs[i % jpegs.length]);
-    const wardrobe = JSON.stringify(generatedWardrobe({ pieces: 1000, photos: 300 }));
-    fs.writeFileSync(path.join(host.dataDir, 'wardrobe.json'), wardrobe);
-    const replace = { '/app.js': timedApp() };
-    const runs = [];
-    for (let i = 0; i < openings + 1; i++) {
-      const page = await browser.open(host.url, { replace });
-      const marks = await page.evaluate(`(async () => {
-        const painted = ${painted.toString()};
-        while (!document.querySelector('#look-host .flatlay img')) await new Promise((r) => setTimeout(r, 5));
-        await painted();
-        return { ...window.__marks, painted: performance.now() };
-      })()`);
-      if (process.env.DEBUG_MARKS) console.log(marks);
-      if (i > 0) runs.push(marks); // the first opening warms the host's file cache
-      await page.close();
-    }
-    return { runs, size: wardrobe.length, photoSize: jpegs.reduce((sum, b) => sum + b.length, 0) / jpegs.length };
-  } finally {
-    await browser.close();
-    await host.stop();
-  }
+function side(label, before, now, format = ms) {
+  console.log(`  ${label.padEnd(36)} ${format(before).padStart(12)} ${format(now).padStart(12)}`);
 }
 
 async function main() {
-  const browser = await launchChromium();
-  let clicksTimed;
+  const program = requireBuiltHost();
+  const old = codeBefore(BEFORE);
+  const versions = {
+    before: { program: old.executable, uiDir: old.uiDir },
+    now: { program, uiDir: path.join(root, 'ui') },
+  };
+
+  const playwright = await launchChromium();
   let jpegs;
   try {
-    clicksTimed = await styleAgain(browser);
-    jpegs = await photoBytes(browser, 10);
+    jpegs = await photoBytes(playwright, 10);
+  } finally {
+    await playwright.close();
+  }
+  const browser = launchBareChromium();
+  try {
+    const small = { pieces: 12, photos: 12 };
+    const large = { pieces: 1000, photos: 300 };
+    const opened = {};
+    for (const name of ['before', 'now']) {
+      opened[name] = {
+        small: await openings(versions[name], browser, small, jpegs),
+        large: await openings(versions[name], browser, large, jpegs, { memory: true, trace: true }),
+      };
+    }
+    const photoKiB = jpegs.reduce((sum, b) => sum + b.length, 0) / jpegs.length / 1024;
+    console.log(`Opening to the Today board with its pictures painted, before (${old.commit.slice(0, 12)}) and now, ` +
+      `median of ${openings} after a first opening; photos ${photoKiB.toFixed(0)} KiB each (quiet-machine targets in brackets):`);
+    console.log(`  ${''.padEnd(36)} ${'before'.padStart(12)} ${'now'.padStart(12)}`);
+    const part = (runs, from, to) => median(runs.map((m) => m[to] - (from ? m[from] : 0)));
+    for (const [size, label] of [['small', '12 pieces, 12 photos'], ['large', `1,000 pieces, 300 photos (${(opened.now.large.size / 1024).toFixed(0)} KiB document)`]]) {
+      const [b, n] = [opened.before[size].runs, opened.now[size].runs];
+      console.log(` ${label}:`);
+      side('page to script', part(b, null, 'start'), part(n, null, 'start'));
+      side('document loaded', part(b, 'start', 'loaded'), part(n, 'start', 'loaded'));
+      side('validated', part(b, 'loaded', 'validated'), part(n, 'loaded', 'validated'));
+      side('drawn (before: photos, then drawn)', part(b, 'validated', 'drawn'), part(n, 'validated', 'drawn'));
+      side('board painted', part(b, null, 'drawnPainted'), part(n, null, 'drawnPainted'));
+      side('board pictures painted', part(b, null, 'picturesPainted'), part(n, null, 'picturesPainted'));
+      side('  first opening', opened.before[size].first.picturesPainted, opened.now[size].first.picturesPainted);
+      side('photo requests (API, files)', [median(b.map((m) => m.photoActions)), median(b.map((m) => m.photoFiles))],
+        [median(n.map((m) => m.photoActions)), median(n.map((m) => m.photoFiles))], ([api, files]) => `${api}, ${files}`);
+    }
+    const total = (name, size) => part(opened[name][size].runs, null, 'picturesPainted');
+    const ratio = (name) => total(name, 'large') / total(name, 'small');
+    console.log(` 1,000 against 12 pieces (target ≤ 1.5): before ${ratio('before').toFixed(2)}, now ${ratio('now').toFixed(2)}; ` +
+      `the large wardrobe ${(total('before', 'large') / total('now', 'large')).toFixed(1)}× faster (target ≥ 3×)`);
+
+    console.log('Navigation to app.js running, the large wardrobe, one traced opening (main-thread work by kind):');
+    const [tb, tn] = [opened.before.large.breakdown, opened.now.large.breakdown];
+    side('navigation start to app.js', tb.total, tn.total);
+    for (const name of Object.keys(tb.parts)) side(`  ${name}`, tb.parts[name], tn.parts[name]);
+    side('  main thread busy, all kinds', tb.busy, tn.busy);
+    side('  main thread waiting', tb.total - tb.busy, tn.total - tn.busy);
+
+    console.log('After opening the 1,000-piece wardrobe:');
+    side('JS heap', opened.before.large.heap, opened.now.large.heap, mib);
+    side('pictures on the page, decoded size', opened.before.large.pictures.bytes, opened.now.large.pictures.bytes, mib);
+    side('  distinct pictures', opened.before.large.pictures.count, opened.now.large.pictures.count, String);
+
+    const smalls = await smallVersions(versions.now, browser, jpegs);
+    const clicked = {
+      before: await styleAgain(versions.before, browser, jpegs, null),
+      now: await styleAgain(versions.now, browser, jpegs, smalls),
+    };
+    const of = (name, key) => median(clicked[name].map((t) => t[key]));
+    console.log(`Style again, 300 pieces with 300 photos, median of ${clicks} clicks (target: board under 16 ms, 2× faster):`);
+    side('click to board painted', of('before', 'board'), of('now', 'board'));
+    side('  of which the click\'s script', of('before', 'script'), of('now', 'script'));
+    side('click to its pictures painted', of('before', 'pictures'), of('now', 'pictures'));
+    side('slowest click to board painted', Math.max(...clicked.before.map((t) => t.board)),
+      Math.max(...clicked.now.map((t) => t.board)));
   } finally {
     await browser.close();
   }
-  const times = clicksTimed.map(([total]) => total);
-  console.log(`Style again, 300 pieces: median ${fixed(median(times))}, min ${fixed(Math.min(...times))}, ` +
-    `max ${fixed(Math.max(...times))} over ${times.length} clicks (target under 50 ms); ` +
-    `of which the click's script ${fixed(median(clicksTimed.map(([, script]) => script)))}`);
-
-  const { runs, size, photoSize } = await opening(jpegs);
-  const part = (from, to) => median(runs.map((m) => m[to] - m[from]));
-  console.log(`Opening with 1,000 pieces (${(size / 1024).toFixed(0)} KiB document) and 300 photos ` +
-    `(${(photoSize / 1024).toFixed(0)} KiB each), median of ${runs.length}:`);
-  console.log(`  page to script   ${fixed(median(runs.map((m) => m.start)))} (navigation start to app.js running)`);
-  console.log(`  load             ${fixed(part('start', 'loaded'))} (store start-up and the document's load)`);
-  console.log(`  validate         ${fixed(part('loaded', 'validated'))}`);
-  console.log(`  photos           ${fixed(part('validated', 'photos'))}`);
-  console.log(`  first draw       ${fixed(part('photos', 'painted'))} (Today rendered and painted)`);
-  console.log(`  total            ${fixed(median(runs.map((m) => m.painted)))} from navigation start (target under 1 s)`);
 }
 
 main().catch((error) => {
-  console.error(error.message);
+  console.error(error.stack || error.message);
   process.exit(1);
 });

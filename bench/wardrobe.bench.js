@@ -112,7 +112,8 @@ async function contactSheet(page, sheet) {
   return file;
 }
 
-// A thousand pieces, 300 of them with photos in the cache; times drawing and redrawing the grid.
+// A thousand pieces, 300 of them with stored photos; times drawing and redrawing the grid (the
+// pictures fill in afterwards, as they come out of the store).
 async function gridSpeed(page) {
   return page.evaluate(async () => {
     const s = __shell;
@@ -142,7 +143,7 @@ async function gridSpeed(page) {
       };
       if (!withPhoto) piece.art = art[i % art.length];
       s.state.items.push(piece);
-      if (withPhoto) s.photos.set(piece.photo, photo);
+      if (withPhoto) await QuenStore.putPhoto(piece.photo, photo);
     }
     const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
     // Time of the script and the layout it forces; painting follows in the next frame.

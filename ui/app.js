@@ -778,7 +778,7 @@
     const typed = look && look.named ? look.name : null;
     look = { ...base, planned: false, autoName: base.name, named: Boolean(typed) };
     if (typed) look.name = typed;
-    renderStyle();
+    renderLook();
   }
 
   const lookIsStale = () => lookDate !== selectedDate || Boolean(look && look.items.some((piece) => !byId(piece.id)));
@@ -788,15 +788,24 @@
   function renderStyle() {
     if (lookIsStale()) computeLook(false);
     const today = todayStr();
-    const layout = (look && look.layout) || state.settings.layout;
     $('style-eyebrow').textContent = (selectedDate === today ? 'Today · '
       : selectedDate === addDays(today, 1) ? 'Tomorrow · ' : '') + fmtLong(selectedDate);
-    $('style-title').textContent = look && look.planned ? 'Planned look'
-      : selectedDate === today ? 'Today’s look' : `Look for ${WDL[parse(selectedDate).getDay()]}`;
     renderDayStrip(today);
     renderWeatherPanel();
     renderOccasions();
-    layoutButtons($('layout-switch'), layout, pickLayout);
+    renderLook(today);
+  }
+
+  /** The parts of the view that follow the shown look, after a new look on the same day (Style again, a swap, Keep). */
+  function renderLook(today = todayStr()) {
+    const layout = (look && look.layout) || state.settings.layout;
+    $('style-title').textContent = look && look.planned ? 'Planned look'
+      : selectedDate === today ? 'Today’s look' : `Look for ${WDL[parse(selectedDate).getDay()]}`;
+    const switcher = $('layout-switch');
+    if (switcher.dataset.layout !== layout) {
+      layoutButtons(switcher, layout, pickLayout);
+      switcher.dataset.layout = layout;
+    }
     renderLookName();
     renderLookHost(layout);
     renderAlternatives(layout);
@@ -891,7 +900,7 @@
     const others = look ? alts.filter((alt) => !sameIds(alt.items, look.items)).slice(0, 3) : [];
     $('alts').replaceChildren(...others.map((alt) => h('button', {
       type: 'button', 'aria-label': `Use alternative: ${alt.name}`,
-      onclick: () => { look = copyOfSuggestion(alt); renderStyle(); },
+      onclick: () => { look = copyOfSuggestion(alt); renderLook(); },
     }, board(alt, { small: true, layout: layout === 'flatlay' ? 'flatlay' : 'grid4' }),
     h('span', { class: 'alt-cap', text: 'Alternative' }))));
   }
@@ -934,7 +943,7 @@
   function toggleHeld(id) {
     if (locks.has(id)) locks.delete(id);
     else locks.add(id);
-    renderStyle();
+    renderLook();
   }
 
   function renderActions(today) {
@@ -1140,7 +1149,7 @@
   function styleAgain() {
     seed = newSeed();
     computeLook(true);
-    renderStyle();
+    renderLook();
   }
 
   function planShownLook() {

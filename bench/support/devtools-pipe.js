@@ -45,8 +45,11 @@ function launchBareChromium({ width = 1360, height = 1000 } = {}) {
     toBrowser.write(`${JSON.stringify({ id: lastId, method, params, sessionId })}\0`);
   });
 
-  /** A new tab on `url`; `replace` maps a path ending to a script body served instead of the real one. */
-  async function open(url, { replace = {} } = {}) {
+  /**
+   * A new tab on `url`; `replace` maps a path ending to a script body served instead of the real
+   * one; `trace` names trace categories recorded from before the navigation until stopTrace().
+   */
+  async function open(url, { replace = {}, trace = null } = {}) {
     const { targetId } = await send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await send('Target.attachToTarget', { targetId, flatten: true });
     const endings = Object.keys(replace);
@@ -64,6 +67,18 @@ function launchBareChromium({ width = 1360, height = 1000 } = {}) {
       // Only the replaced files are paused; every other request goes straight through.
       await send('Fetch.enable', { patterns: endings.map((end) => ({ urlPattern: `*${end}` })) }, sessionId);
     }
+    const traced = [];
+    let traceEnded = null;
+    if (trace) {
+      traceEnded = new Promise((resolve) => {
+        listeners.push((message) => {
+          if (message.sessionId !== sessionId) return;
+          if (message.method === 'Tracing.dataCollected') traced.push(...message.params.value);
+          if (message.method === 'Tracing.tracingComplete') resolve(traced);
+        });
+      });
+      await send('Tracing.start', { categories: trace, transferMode: 'ReportEvents' }, sessionId);
+    }
     await send('Page.navigate', { url }, sessionId);
     return {
       /** The value of an expression in the page, awaited when it is a promise. */
@@ -72,6 +87,13 @@ function launchBareChromium({ width = 1360, height = 1000 } = {}) {
           { expression, awaitPromise: true, returnByValue: true }, sessionId);
         if (exceptionDetails) throw new Error(exceptionDetails.exception?.description || exceptionDetails.text);
         return result.value;
+      },
+      /** Any DevTools command on this tab, such as HeapProfiler.collectGarbage. */
+      command: (method, params = {}) => send(method, params, sessionId),
+      /** The events recorded since the navigation. */
+      async stopTrace() {
+        await send('Tracing.end', {}, sessionId);
+        return traceEnded;
       },
       close: () => send('Target.closeTarget', { targetId }),
     };

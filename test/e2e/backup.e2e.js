@@ -21,6 +21,14 @@ async function restoreByClicking(page, text, yes = true) {
 
 const inUse = (page) => page.evaluate(() => JSON.stringify(__shell.state));
 
+/** The stored small versions: each one of a photo that a piece of the wardrobe names. */
+const smallVersions = (page) => page.evaluate(async () => {
+  const named = __shell.state.items.map((piece) => QuenPictures.smallIdOf(piece.photo)).filter(Boolean);
+  const smalls = (await QuenStore.listPhotos()).filter((id) => /-small$/.test(id));
+  if (smalls.some((id) => !named.includes(id))) throw new Error(`A small version of no named photo: ${smalls}`);
+  return smalls;
+});
+
 for (const opening of ['files', 'served']) {
   test.describe(`backups ${opening === 'files' ? 'from the app\'s files' : 'under the host'}`, { tag: opening === 'served' ? '@host' : [] }, () => {
     test.use({ opening });
@@ -56,9 +64,9 @@ for (const opening of ['files', 'served']) {
       expect(await storedPhotos(page)).toEqual({ oa: JPEG, ob: JPEG, pa: TINY_PNG, pb: photos.pb });
       const after = await page.evaluate(() => ({
         blocked: __shell.blocked, banner: document.getElementById('banner').hidden, locks: __shell.locks.size,
-        slots: __shell.studio.slots, cached: [...__shell.photos.keys()].sort(), items: __shell.state.items.length,
+        slots: __shell.studio.slots, items: __shell.state.items.length,
       }));
-      expect(after).toEqual({ blocked: false, banner: true, locks: 0, slots: Array(9).fill(null), cached: ['pa', 'pb'], items: 3 });
+      expect(after).toEqual({ blocked: false, banner: true, locks: 0, slots: Array(9).fill(null), items: 3 });
       // Written at once, not after the debounce.
       expect(await stored(page, host)).toBe(await inUse(page));
       expect(await page.locator('#nav-looks').textContent()).toBe('2');
@@ -72,7 +80,12 @@ for (const opening of ['files', 'served']) {
       await toastText(page, 'Backup restored.');
       expect(Object.keys(await storedPhotos(page))).toEqual(['px']);
       expect((await storedDocument(page, host)).settings.unit).toBe('F');
-      expect(await page.evaluate(() => __shell.photos.get('px'))).toBe(TINY_PNG);
+      expect(await page.evaluate(async () => {
+        const img = new Image();
+        img.src = await __shell.fullPicture(__shell.byId('x'));
+        await img.decode();
+        return [img.naturalWidth, img.naturalHeight];
+      })).toEqual([2, 2]);
     });
 
     test('refused files, a cancelled confirmation and a store failing at each step leave the wardrobe in use and its photos whole', async ({ page, openApp }) => {
@@ -152,7 +165,7 @@ for (const opening of ['files', 'served']) {
       await expect(page.locator('#data-line')).toHaveText(/^0 photographed pieces, 0 saved looks\./);
     });
 
-    test('export, delete everything and restore give back the same document and the same photos, byte for byte', async ({ page, openApp }) => {
+    test('export, delete everything and restore give back the same document and the same photos, byte for byte, and show them again', async ({ page, openApp }) => {
       const host = await start(page, openApp);
       const today = await page.evaluate(() => __shell.todayStr());
       // The sample wardrobe by clicking, then two photographed pieces and settings beside it.
@@ -179,10 +192,19 @@ for (const opening of ['files', 'served']) {
       const first = await storedDocument(page, host);
       expect(first.items.length).toBeGreaterThan(20);
       expect(Object.keys(first.plans)).toEqual([today]);
-      const filesBefore = host && Object.fromEntries(fs.readdirSync(path.join(host.dataDir, 'photos')).map((f) => [f, fs.readFileSync(path.join(host.dataDir, 'photos', f))]));
+      // The shirt's card shows its small version, made from its photo; small versions stay out of the backup.
+      await page.locator('.nav button[data-view="wardrobe"]').click();
+      await page.locator('#search').fill('Linen');
+      const shirtPicture = page.locator('#grid .card img');
+      await expect(shirtPicture).toHaveCount(1);
+      await expect(shirtPicture).not.toHaveClass(/pic-wait/);
+      expect(await smallVersions(page)).toEqual(['pshirt-small']);
+      const photoFiles = () => fs.readdirSync(path.join(host.dataDir, 'photos')).filter((f) => !f.includes('-small.'));
+      const filesBefore = host && Object.fromEntries(photoFiles().map((f) => [f, fs.readFileSync(path.join(host.dataDir, 'photos', f))]));
 
       const backup = await download(page, page.locator('#export'));
       expect(backup.name).toBe(`Vestrolande-backup-${today}.json`);
+      expect(Object.keys(JSON.parse(backup.text).photos)).toEqual(['pshirt', 'oshirt', 'pdress', 'odress']);
       await toastText(page, 'Backup exported.');
 
       await page.locator('.nav button[data-view="settings"]').click();
@@ -195,12 +217,19 @@ for (const opening of ['files', 'served']) {
       await answerConfirm(page, true);
       await toastText(page, 'Backup restored.');
       expect(await storedDocument(page, host)).toEqual(first);
-      expect(await storedPhotos(page)).toEqual(photos);
+      // The shirt's card shows its photo again, its small version made anew.
+      await page.locator('.nav button[data-view="wardrobe"]').click();
+      await expect(shirtPicture).not.toHaveClass(/pic-wait/);
+      expect(await shirtPicture.evaluate((img) => [img.naturalWidth, img.src.startsWith('data:image/svg')])).toEqual([2, false]);
+      expect(await smallVersions(page)).toEqual(['pshirt-small']);
+      const restored = await storedPhotos(page);
+      delete restored['pshirt-small'];
+      expect(restored).toEqual(photos);
       if (host) {
         for (const [file, bytes] of Object.entries(filesBefore)) {
           expect(fs.readFileSync(path.join(host.dataDir, 'photos', file)).equals(bytes)).toBe(true);
         }
-        expect(fs.readdirSync(path.join(host.dataDir, 'photos')).sort()).toEqual(Object.keys(filesBefore).sort());
+        expect(photoFiles().sort()).toEqual(Object.keys(filesBefore).sort());
       }
     });
   });

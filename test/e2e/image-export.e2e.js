@@ -28,15 +28,17 @@ function addPictures() {
     ctx.fillRect(0, 0, w, h);
     return c.toDataURL(type, 0.95);
   };
-  const { state, photos } = __shell;
+  const { state } = __shell;
   state.items.push(
     { id: 'ph', name: 'Blue shirt', category: 'top', colors: [{ family: 'blue', hex: '#2255aa' }], photo: 'pph', cutout: false, wornDates: [] },
     { id: 'cu', name: 'Red trousers', category: 'bottom', colors: [{ family: 'red', hex: '#cc2222' }], photo: 'pcu', cutout: true, wornDates: [] },
     { id: 'br', name: 'Broken tee', category: 'top', colors: [{ family: 'white', hex: '#f6f5f1' }], photo: 'pbr', cutout: false, wornDates: [] },
   );
-  photos.set('pph', picture(600, 900, '#2255aa', 'image/jpeg'));
-  photos.set('pcu', picture(400, 400, '#cc2222', 'image/png'));
-  photos.set('pbr', 'data:image/jpeg;base64,AAAA');
+  return Promise.all([
+    QuenStore.putPhoto('pph', picture(600, 900, '#2255aa', 'image/jpeg')),
+    QuenStore.putPhoto('pcu', picture(400, 400, '#cc2222', 'image/png')),
+    QuenStore.putPhoto('pbr', 'data:image/jpeg;base64,AAAA'),
+  ]);
 }
 
 /** Runs an export in the page and gives back the downloaded file's name and the PNG's bytes. */

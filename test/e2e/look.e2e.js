@@ -102,7 +102,7 @@ test.describe('the look', () => {
     ]);
     // Every font came from the style sheets' data: the page asked for nothing but its own files.
     const own = ['index.html', 'fonts.css', 'couture-font.css', 'style.css', 'engine.js', 'samples.js', 'storage.js',
-      'imaging.js', 'weather.js', 'app.js', 'assets/tarmolin-mark.png', 'assets/vestrolande-icon.png'];
+      'imaging.js', 'weather.js', 'pictures.js', 'app.js', 'assets/tarmolin-mark.png', 'assets/vestrolande-icon.png'];
     expect(requested.filter((url) => !url.startsWith('data:') && !own.some((name) => url.endsWith(`/ui/${name}`)))).toEqual([]);
   });
 

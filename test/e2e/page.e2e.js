@@ -177,6 +177,7 @@ function readStructure(page) {
       stylesheets: [...document.querySelectorAll('link[rel=stylesheet]')].map((l) => l.getAttribute('href')),
       icon: one('link[rel=icon]').getAttribute('href'),
       lang: document.documentElement.lang,
+      preloads: [...document.querySelectorAll('link[rel=preload]')].map((l) => [l.getAttribute('href'), l.getAttribute('as'), l.parentElement.tagName]),
       scripts: [...document.querySelectorAll('script')].map((s) =>
         [s.getAttribute('src'), s.type, s.defer, s.async, s.parentElement.tagName]),
       lastBodyChildren: [...document.body.children].slice(-8).map((el) => el.tagName + (el.id ? `#${el.id}` : '')),
@@ -221,8 +222,10 @@ function expectStructure(s) {
   expect(s.stylesheets).toEqual(['fonts.css', 'couture-font.css', 'style.css']);
   expect(s.icon).toBe('assets/vestrolande-icon.png');
   expect(s.lang).toBe('en');
-  expect(s.scripts).toEqual(['engine.js', 'samples.js', 'storage.js', 'imaging.js', 'weather.js', 'app.js']
+  expect(s.scripts).toEqual(['engine.js', 'samples.js', 'storage.js', 'imaging.js', 'weather.js', 'pictures.js', 'app.js']
     .map((src) => [src, '', false, false, 'BODY']));
+  // Each is fetched from the head, while the style sheets load, and run in its place at the end of the body.
+  expect(s.preloads).toEqual(s.scripts.map(([src]) => [src, 'script', 'HEAD']));
   expect(s.lastBodyChildren.slice(0, 2)).toEqual(['INPUT#file-input', 'DIV#toast']);
   expect(s.shell).toEqual(['ASIDE.sidebar', 'MAIN.']);
 }

@@ -11,9 +11,9 @@ const ENDING = '\n  boot();\n})();\n';
 const EXPOSED = [
   'h', 'iso', 'parse', 'addDays', 'monday', 'todayStr', 'fmtShort', 'fmtLong', 'uid', 'icon',
   'save', 'flush', 'banner', 'toast', 'openDialog', 'confirmBox', 'promptBox', 'dateBox',
-  'go', 'renderAll', 'renderNet', 'items', 'byId', 'unit', 'src', 'isCut', 'catLabel', 'occLabel', 'layoutDef',
+  'go', 'renderAll', 'renderNet', 'items', 'byId', 'unit', 'fullPicture', 'isCut', 'catLabel', 'occLabel', 'layoutDef',
 ];
-const READABLE = ['state', 'view', 'blocked', 'fetching', 'selectedDate', 'photos'];
+const READABLE = ['state', 'view', 'blocked', 'fetching', 'selectedDate'];
 
 function instrumentedApp({ expose = [], read = [] } = {}) {
   const source = fs.readFileSync(path.join(uiDir, 'app.js'), 'utf8');

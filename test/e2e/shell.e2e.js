@@ -291,22 +291,23 @@ test.describe('shell helpers', () => {
 
   test('derived values: pieces in use, pictures, labels and layouts', async ({ page, openApp }) => {
     await start(page, openApp);
-    const derived = await page.evaluate(() => {
+    const derived = await page.evaluate(async () => {
       const s = __shell;
       s.state.items.push(
         { id: 'a', name: 'Tee', category: 'top', colors: [{ family: 'white', hex: '#f6f5f1' }], art: 'tee' },
         { id: 'b', name: 'Coat', category: 'outer', colors: [{ family: 'camel', hex: '#b98a5c' }], photo: 'pb', cutout: true },
-        { id: 'c', name: 'Old', category: 'bottom', colors: [{ family: 'navy', hex: '#1f2a44' }], photo: 'pc', archived: true },
+        { id: 'c', name: 'Old', category: 'bottom', colors: [{ family: 'navy', hex: '#1f2a44' }], photo: null, archived: true },
       );
-      s.photos.set('pb', 'data:image/png;base64,AAAA');
-      const missing = decodeURIComponent(s.src(s.byId('c')).split(',')[1]);
+      await QuenStore.putPhoto('pb', 'data:image/png;base64,AAAA');
+      const missingUrl = await s.fullPicture(s.byId('c'));
+      const missing = decodeURIComponent(missingUrl.split(',')[1]);
       return {
         items: s.items().map((p) => p.id),
         byId: [s.byId('c').name, s.byId('zz')],
         unit: s.unit(),
-        art: s.src(s.byId('a')) === QuenSamples.artUrl('tee', '#f6f5f1'),
-        photo: s.src(s.byId('b')),
-        missing: [s.src(s.byId('c')).startsWith('data:image/svg+xml;charset=utf-8,'), /<text x="50" y="54"[^>]*>PHOTO MISSING</.test(missing), missing.includes('#e7dfd0')],
+        art: await s.fullPicture(s.byId('a')) === QuenSamples.artUrl('tee', '#f6f5f1'),
+        photo: await s.fullPicture(s.byId('b')),
+        missing: [missingUrl.startsWith('data:image/svg+xml;charset=utf-8,'), /<text x="50" y="54"[^>]*>PHOTO MISSING</.test(missing), missing.includes('#e7dfd0')],
         cut: ['a', 'b', 'c'].map((id) => s.isCut(s.byId(id))),
         labels: [s.catLabel('outer'), s.catLabel('hat'), s.occLabel('office'), s.occLabel('gala')],
         layouts: [s.layoutDef('grid9').id, s.layoutDef('tiles').id],

@@ -12,6 +12,8 @@ const {
 } = require('./support/wardrobe');
 
 const SHELL = { expose: ['scrubIds'], read: ['locks', 'studio', 'PHOTO_SIDE'] };
+// A stored photo's small version, which boards and cards show.
+const { smallIdOf: small } = require('../../ui/pictures.js');
 
 async function start(page, openApp) {
   await page.addInitScript({ path: path.join(__dirname, 'pages', 'synthetic-photos.js') });
@@ -127,7 +129,8 @@ for (const opening of ['files', 'served']) {
       });
       expect(jumper.colors).toHaveLength(2);
       expect(shoes).toMatchObject({ category: 'shoes', warmth: 2, cutout: false });
-      expect(await storedPhotoIds(page, host)).toEqual([jumper.original, jumper.photo, shoes.original, shoes.photo].sort());
+      expect(await storedPhotoIds(page, host))
+        .toEqual([jumper.original, jumper.photo, small(jumper.photo), shoes.original, shoes.photo, small(shoes.photo)].sort());
       if (host) {
         expect(path.extname(photoFile(host, jumper.photo))).toBe('.png');
         expect(path.extname(photoFile(host, shoes.photo))).toBe('.jpg');
@@ -156,7 +159,7 @@ for (const opening of ['files', 'served']) {
       await expect(page.locator('#grid .card')).toHaveCount(3);
     });
 
-    test('editing: re-processing stores new photos and removes the old ones after the write; a sample turns ordinary', async ({ page, openApp }) => {
+    test('editing: re-processing stores new photos with a new small version and removes the old ones after the write; a sample turns ordinary', async ({ page, openApp }) => {
       const host = await start(page, openApp);
       await toWardrobe(page);
       await pickFiles(page, '#add-pieces', await garmentFiles(page, 1));
@@ -190,12 +193,24 @@ for (const opening of ['files', 'served']) {
       await writes.held();
       // Under the browser database the held write fails, and says so: the old photos must stay.
       if (!host) await expect(page.locator('#banner')).toBeVisible();
-      expect(await storedPhotoIds(page, host)).toEqual([first.original, first.photo, edited.original, edited.photo].sort());
+      expect(await storedPhotoIds(page, host)).toEqual([first.original, first.photo, small(first.photo),
+        edited.original, edited.photo, small(edited.photo)].sort());
       await writes.release();
       await page.evaluate(() => { __shell.save(); return __shell.flush(); });
       await flushed;
-      await expect.poll(() => storedPhotoIds(page, host)).toEqual([edited.original, edited.photo].sort());
+      await expect.poll(() => storedPhotoIds(page, host)).toEqual([edited.original, edited.photo, small(edited.photo)].sort());
       expect((await storedDocument(page, host)).items[0]).toMatchObject({ photo: edited.photo, category: 'knit' });
+      // The card shows the new small version, made from the photo turned a quarter (it was wider than tall).
+      const picture = page.locator('#grid .card img').first();
+      await expect(picture).not.toHaveClass(/pic-wait/);
+      const shown = await picture.evaluate(async (img) => {
+        await img.decode();
+        const whole = await QuenImaging.loadImage(await QuenStore.getPhoto(__shell.state.items[0].photo));
+        return { small: [img.naturalWidth, img.naturalHeight], whole: [whole.naturalWidth, whole.naturalHeight] };
+      });
+      expect(shown.whole[0]).toBeLessThan(shown.whole[1]);
+      expect(Math.max(...shown.small)).toBe(Math.min(360, Math.max(...shown.whole)));
+      expect(shown.small[0] > shown.small[1]).toBe(shown.whole[0] > shown.whole[1]);
 
       // A sample piece whose photo is replaced becomes an ordinary piece.
       await page.locator('#samples-toggle').click();
@@ -211,7 +226,7 @@ for (const opening of ['files', 'served']) {
       await expect(dialog(page)).not.toBeVisible();
       const card = page.locator('#grid .card', { hasText: 'Striped top' });
       await expect(card.locator('.badge')).toHaveCount(0);
-      await expect(card.locator('img')).toHaveAttribute('src', /^data:image\/png/);
+      await expect(card.locator('img')).toHaveAttribute('src', host ? /\/photos\/p\w+-small$/ : /^blob:/);
       await flush(page);
       const turned = (await storedDocument(page, host)).items.find((p) => p.name === 'Striped top');
       expect(turned).toMatchObject({ sample: false, cutout: true });
@@ -221,7 +236,9 @@ for (const opening of ['files', 'served']) {
       // After a reload the photos come back from the store.
       await reload(page);
       await toWardrobe(page);
-      await expect(page.locator('#grid .card', { hasText: 'Striped top' }).locator('img')).toHaveAttribute('src', /^data:image\/png/);
+      const reloaded = page.locator('#grid .card', { hasText: 'Striped top' }).locator('img');
+      await expect(reloaded).not.toHaveClass(/pic-wait/);
+      expect(await reloaded.evaluate((img) => img.naturalWidth)).toBeGreaterThan(0);
     });
 
     test('removing the samples and deleting a piece clean looks, plans, held pieces and frames', async ({ page, openApp }) => {
@@ -270,8 +287,10 @@ for (const opening of ['files', 'served']) {
       expect(await page.evaluate(() => [[...__shell.locks], __shell.studio.slots.slice(0, 3)])).toEqual([['own1'], [null, 'own1', null]]);
 
       // Deleting the last piece asks first (Cancel keeps it), then takes it out everywhere. Its
-      // photo and original stay stored while the write without it is held (host) or fails (files).
-      expect(await storedPhotoIds(page, host)).toEqual(['oown1', 'pown1']);
+      // photo and original stay stored while the write without it is held (host) or fails (files),
+      // and so does the small version its card made.
+      await expect(page.locator('#grid .card img')).not.toHaveClass(/pic-wait/);
+      expect(await storedPhotoIds(page, host)).toEqual(['oown1', 'pown1', small('pown1')]);
       const writes = await holdWrites(page, host);
       await page.locator('#grid .card').first().click();
       await page.locator('#p-delete').click();
@@ -288,7 +307,7 @@ for (const opening of ['files', 'served']) {
       if (!host) await expect(page.locator('#banner')).toBeVisible();
       // The stored document still names them; once the write lands they go.
       expect((await storedDocument(page, host)).items.map((p) => [p.id, p.photo, p.original])).toEqual([['own1', 'pown1', 'oown1']]);
-      expect(await storedPhotoIds(page, host)).toEqual(['oown1', 'pown1']);
+      expect(await storedPhotoIds(page, host)).toEqual(['oown1', 'pown1', small('pown1')]);
       await writes.release();
       await page.evaluate(() => { __shell.save(); return __shell.flush(); });
       await flushed;

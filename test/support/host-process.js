@@ -23,9 +23,10 @@ function freshFolder(prefix = 'vestrolande-test-') {
   return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
 }
 
-function spawnHost(args, { env, cwd } = {}) {
-  const command = underWine ? 'wine' : executable;
-  const fullArgs = underWine ? [executable, ...args] : args;
+// `program` runs another build than the one under test (a benchmark's build of older code).
+function spawnHost(args, { env, cwd, program = executable } = {}) {
+  const command = underWine ? 'wine' : program;
+  const fullArgs = underWine ? [program, ...args] : args;
   const childEnv = { ...process.env, ...(underWine ? { WINEDEBUG: '-all' } : {}), ...env };
   return spawn(command, fullArgs, { stdio: ['ignore', 'pipe', 'pipe'], env: childEnv, cwd });
 }
@@ -64,10 +65,10 @@ function waitForLines(child, seen, count) {
 }
 
 // Starts `-serve -data <folder>` and resolves once the host has announced its address.
-async function startHost({ dataDir, env, cwd, dataArg } = {}) {
+async function startHost({ dataDir, env, cwd, dataArg, program } = {}) {
   const ownFolder = !dataDir;
   const folder = dataDir || freshFolder();
-  const child = spawnHost(['-serve', '-data', dataArg || toHostPath(folder)], { env, cwd });
+  const child = spawnHost(['-serve', '-data', dataArg || toHostPath(folder)], { env, cwd, program });
   const { seen, exited } = watch(child);
   let lines;
   try {
