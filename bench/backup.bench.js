@@ -10,6 +10,7 @@ const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { launchChromium } = require('./support/chromium');
 const { startHost } = require('../test/e2e/support/host');
+const { requireBuiltHost } = require('./support/built-host');
 const { generatedWardrobe } = require('./support/generated-wardrobe');
 const { photoBytes } = require('./support/noise-photos');
 const { photosDir, photoSource } = require('./support/photo-source');
@@ -127,6 +128,7 @@ async function backupRound(browser, jpegs) {
 }
 
 async function main() {
+  requireBuiltHost();
   const browser = await launchChromium();
   try {
     const { times, cells } = await imageExport(browser);

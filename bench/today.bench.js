@@ -108,7 +108,7 @@ const COUNT_API = `(() => {
 })();
 `;
 
-async function openings(version, browser, wardrobe, jpegs, { memory = false, trace = false } = {}) {
+async function timedOpenings(version, browser, wardrobe, jpegs, { memory = false, trace = false } = {}) {
   const { host, size } = await hostWith(version, wardrobe, jpegs);
   try {
     const replace = { '/app.js': COUNT_API + timedApp(version.uiDir) };
@@ -249,8 +249,8 @@ async function main() {
     const opened = {};
     for (const name of ['before', 'now']) {
       opened[name] = {
-        small: await openings(versions[name], browser, small, jpegs),
-        large: await openings(versions[name], browser, large, jpegs, { memory: true, trace: true }),
+        small: await timedOpenings(versions[name], browser, small, jpegs),
+        large: await timedOpenings(versions[name], browser, large, jpegs, { memory: true, trace: true }),
       };
     }
     const photoKiB = jpegs.reduce((sum, b) => sum + b.length, 0) / jpegs.length / 1024;

@@ -41,6 +41,16 @@ async function newPage(browser) {
 async function settled(page) {
   await page.locator('#toast').waitFor({ state: 'hidden' });
   await page.evaluate(() => document.fonts.ready);
+  // Pictures load as they near the screen: the page is walked down once so that every one is in.
+  await page.evaluate(async () => {
+    const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 30)));
+    for (let y = 0; y < document.documentElement.scrollHeight; y += window.innerHeight / 2) {
+      window.scrollTo(0, y);
+      await frame();
+    }
+    window.scrollTo(0, 0);
+  });
+  await page.waitForFunction(() => [...document.querySelectorAll('img.pic-wait')].every((img) => !img.checkVisibility()));
 }
 
 async function shoot(page, name, widths) {

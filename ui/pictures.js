@@ -132,14 +132,17 @@
       reader.readAsDataURL(blob);
     });
 
-    /** Makes and stores the small version of a picture; a browser that writes no WebP keeps PNG. */
+    /** Makes and stores the small version of a picture (a browser that writes no WebP keeps PNG); whether the store took it. */
     async function makeSmall(smallId, picture, transparent) {
       const canvas = imaging.toCanvas(picture, SMALL_SIDE, 0);
       const blob = await canvasBlob(canvas, transparent ? 'image/webp' : 'image/jpeg');
       // Shown this time even if the store refuses it; it is made again on the next need.
-      await store.putPhoto(smallId, await blobDataUrl(blob)).catch(() => {});
-      return blob;
+      const stored = await store.putPhoto(smallId, await blobDataUrl(blob)).then(() => true, () => false);
+      return { blob, stored };
     }
+
+    /** The address that shows a small version just made. */
+    const madeUrl = (id, { blob, stored }) => (fromHost && stored ? store.photoUrl(id) : keepObjectUrl(id, blob));
 
     /** The address that shows a stored picture, made when it is a small version not stored yet; null when the photo is missing. */
     async function find(id, photoId) {
@@ -156,9 +159,9 @@
           url = fromHost ? store.photoUrl(id) : keepObjectUrl(id, blob);
         } else {
           const bitmap = await createImageBitmap(blob);
-          const small = await makeSmall(id, bitmap, blob.type !== 'image/jpeg');
+          const made = await makeSmall(id, bitmap, blob.type !== 'image/jpeg');
           bitmap.close();
-          url = fromHost ? store.photoUrl(id) : keepObjectUrl(id, small);
+          url = madeUrl(id, made);
         }
       }
       return mine === generation ? url : null;
@@ -178,9 +181,16 @@
       return loading.get(id);
     }
 
+    /** Shows the picture found, waiting on until it has loaded; the missing-photo card when there is none. */
     function settle(el, url) {
-      el.classList.remove(WAITING);
-      el.src = url || MISSING;
+      if (url) {
+        el.addEventListener('load', () => el.classList.remove(WAITING), { once: true });
+        el.addEventListener('error', () => settle(el, null), { once: true });
+        el.src = url;
+      } else {
+        el.classList.remove(WAITING);
+        el.src = MISSING;
+      }
     }
 
     /** Fills an image element with a piece's picture: 'small' (the default) or 'full'. */
@@ -232,8 +242,7 @@
     async function storeSmall(photoId, canvas, transparent) {
       const id = smallIdOf(photoId);
       if (!id) return;
-      const blob = await makeSmall(id, canvas, transparent);
-      shown.set(id, fromHost ? store.photoUrl(id) : keepObjectUrl(id, blob));
+      shown.set(id, madeUrl(id, await makeSmall(id, canvas, transparent)));
     }
 
     /** Forgets photos that went (replaced or deleted), with their small versions. */

@@ -180,7 +180,7 @@ function readStructure(page) {
       preloads: [...document.querySelectorAll('link[rel=preload]')].map((l) => [l.getAttribute('href'), l.getAttribute('as'), l.parentElement.tagName]),
       scripts: [...document.querySelectorAll('script')].map((s) =>
         [s.getAttribute('src'), s.type, s.defer, s.async, s.parentElement.tagName]),
-      lastBodyChildren: [...document.body.children].slice(-8).map((el) => el.tagName + (el.id ? `#${el.id}` : '')),
+      lastBodyChildren: [...document.body.children].slice(-9).map((el) => el.tagName + (el.id ? `#${el.id}` : '')),
       shell: [...document.querySelector('.shell').children].map((el) => `${el.tagName}.${el.className}`),
     };
   }, { IDS, HIDDEN, EMPTY, ATTRIBUTES, TEXTS, DIALOGS });
@@ -224,7 +224,6 @@ function expectStructure(s) {
   expect(s.lang).toBe('en');
   expect(s.scripts).toEqual(['engine.js', 'samples.js', 'storage.js', 'imaging.js', 'weather.js', 'pictures.js', 'app.js']
     .map((src) => [src, '', false, false, 'BODY']));
-  // Each is fetched from the head, while the style sheets load, and run in its place at the end of the body.
   expect(s.preloads).toEqual(s.scripts.map(([src]) => [src, 'script', 'HEAD']));
   expect(s.lastBodyChildren.slice(0, 2)).toEqual(['INPUT#file-input', 'DIV#toast']);
   expect(s.shell).toEqual(['ASIDE.sidebar', 'MAIN.']);
@@ -233,7 +232,7 @@ function expectStructure(s) {
 test.describe('the page as written', () => {
   const source = fs.readFileSync(path.join(uiDir, 'index.html'), 'utf8');
 
-  test('head: placeholder, policy, title, icon and style sheets in order', () => {
+  test('head: placeholder, policy, title, icon, style sheets and the scripts fetched early, in order', () => {
     const head = source.slice(source.indexOf('<head>') + 6, source.indexOf('</head>')).trim().split('\n');
     expect(head).toEqual([
       '<meta charset="utf-8">',
@@ -245,6 +244,9 @@ test.describe('the page as written', () => {
       '<link rel="stylesheet" href="fonts.css">',
       '<link rel="stylesheet" href="couture-font.css">',
       '<link rel="stylesheet" href="style.css">',
+      // The scripts run at the end of the body, one after another; asked for here, they arrive
+      // while the style sheets load, instead of each once the one before it has run.
+      ...['engine', 'samples', 'storage', 'imaging', 'weather', 'pictures', 'app'].map((name) => `<link rel="preload" href="${name}.js" as="script">`),
     ]);
     expect(source.startsWith('<!DOCTYPE html>\n<html lang="en">\n')).toBe(true);
     expect(PLACEHOLDER).toHaveLength(37);

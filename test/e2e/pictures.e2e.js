@@ -38,7 +38,8 @@ test('under the host, Today is drawn while every photo request is held; the pict
   for (const [i, { file }] of files.entries()) fs.copyFileSync(file, path.join(host.dataDir, 'photos', `p${i}.jpg`));
   await seed(page, host, doc);
   const held = [];
-  await page.route('**/photos/**', (route) => { held.push(route); });
+  let holding = true;
+  await page.route('**/photos/**', (route) => (holding ? held.push(route) : route.continue()));
   await openServed(page, host);
 
   await expect(page.locator('#look-host .flatlay .fl-foot .fl-title')).not.toBeEmpty();
@@ -65,8 +66,8 @@ test('under the host, Today is drawn while every photo request is held; the pict
   }
 
   // Let go: the host has no small versions of these older photos, so they are made from the photos.
-  await page.unroute('**/photos/**');
-  for (const route of held.splice(0)) await route.continue();
+  holding = false;
+  for (const route of held) await route.continue();
   await expect(page.locator('#look-host img.pic-wait')).toHaveCount(0);
   expect((await picturesIn(page, '#look-host')).every((picture) => picture.shown && !picture.missing && !picture.hidden)).toBe(true);
   const made = fs.readdirSync(path.join(host.dataDir, 'photos')).filter((name) => name.includes('-small.'));

@@ -450,7 +450,7 @@ test.describe('shell helpers', () => {
     expect(actions).toEqual({
       frozen: true,
       members: ['addPieces', 'exportBackup', 'importBackup'],
-      globals: ['QuenEngine', 'QuenImaging', 'QuenSamples', 'QuenStore', 'QuenWeather', 'quenActions'],
+      globals: ['QuenEngine', 'QuenImaging', 'QuenPictures', 'QuenSamples', 'QuenStore', 'QuenWeather', 'quenActions'],
     });
     // With a dialog open the file chooser stays shut; with none it opens.
     let chooser = false;

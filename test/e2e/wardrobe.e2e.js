@@ -347,7 +347,7 @@ for (const opening of ['files', 'served']) {
       await expect(page.locator('#toast')).toHaveText('Added 1 piece to your wardrobe.');
       await flush(page);
       const [piece] = (await storedDocument(page, host)).items;
-      expect(await storedPhotoIds(page, host)).toEqual([piece.original, piece.photo].sort());
+      expect(await storedPhotoIds(page, host)).toEqual([piece.original, piece.photo, small(piece.photo)].sort());
     });
   });
 }
@@ -397,14 +397,16 @@ test.describe('wardrobe from the app\'s files', () => {
     // Only the large picture was stored, its photo and original no larger than the editor's size.
     await flush(page);
     const [wide] = (await storedDocument(page, null)).items;
-    expect(await storedPhotoIds(page, null)).toEqual([wide.original, wide.photo].sort());
+    expect(await storedPhotoIds(page, null)).toEqual([wide.original, wide.photo, small(wide.photo)].sort());
     const side = await page.evaluate(() => __shell.PHOTO_SIDE);
-    const [photo, original] = await page.evaluate((ids) => Promise.all(ids.map(async (id) => {
+    const [photo, original, smallOne] = await page.evaluate((ids) => Promise.all(ids.map(async (id) => {
       const img = await QuenImaging.loadImage(await QuenStore.getPhoto(id));
       return [img.naturalWidth, img.naturalHeight];
-    })), [wide.photo, wide.original]);
+    })), [wide.photo, wide.original, small(wide.photo)]);
     expect(original).toEqual([side, side * 0.75]);
     expect(Math.max(...photo)).toBeLessThanOrEqual(side);
+    // Boards and cards show a version 360 pixels on its long side.
+    expect(smallOne).toEqual([360, 270]);
 
     await page.keyboard.press('Escape');
     await expect(dialog(page)).not.toBeVisible();
