@@ -144,15 +144,14 @@ async function timedOpenings(version, browser, wardrobe, jpegs, { memory = false
   }
 }
 
-const TRACE_CATEGORIES = 'devtools.timeline,disabled-by-default-devtools.timeline,blink,loading,v8.execute,toplevel';
+const TRACE_CATEGORIES = 'devtools.timeline,disabled-by-default-devtools.timeline,blink,loading,navigation,v8.execute,toplevel';
 
 // Main-thread work from navigation start to app.js starting, by kind; the rest of the time the
 // renderer waited (for the page, its files, or the browser).
 function pageToScript(events) {
   const start = events.find((e) => e.name === 'NavigationTiming navigationStart');
-  const mainThread = events.find((e) => e.name === 'thread_name' && e.args.name === 'CrRendererMain' && e.pid === start.pid);
-  const onMain = events.filter((e) => e.ph === 'X' && e.pid === mainThread.pid && e.tid === mainThread.tid);
-  const app = onMain.find((e) => e.name === 'EvaluateScript' && /\/app\.js/.test(e.args.data.url || ''));
+  const app = events.find((e) => e.name === 'EvaluateScript' && e.ph === 'X' && /\/app\.js/.test((e.args.data || {}).url || ''));
+  const onMain = events.filter((e) => e.ph === 'X' && e.pid === app.pid && e.tid === app.tid);
   const inWindow = (e) => e.ts >= start.ts && e.ts < app.ts;
   const total = (names) => onMain.filter((e) => inWindow(e) && names.includes(e.name))
     .reduce((sum, e) => sum + Math.min(e.dur, app.ts - e.ts) / 1000, 0);

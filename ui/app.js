@@ -156,6 +156,7 @@
   let fetching = false;
   let saveTimer = null;
   let saveChain = Promise.resolve();
+  let revision = 0;                   // counts changes to the document: each save() and each document replaced
   let toastTimer = null;
 
   const items = () => state.items.filter((piece) => !piece.archived);
@@ -188,6 +189,7 @@
   const unusedPhotos = [];
 
   function save() {
+    revision += 1;
     clearTimeout(saveTimer);
     saveTimer = setTimeout(flush, 250);
   }
@@ -753,10 +755,11 @@
     refreshForecast(place, true);
   }
 
-  // The look for the selected day: the day's plan unless `fresh`, else the engine's first suggestion.
-  function computeLook(fresh) {
+  // The look for the selected day: the day's plan unless `fresh`, else the engine's first suggestion
+  // (`suggested`, when they were worked out beforehand).
+  function computeLook(fresh, suggested) {
     lookDate = selectedDate;
-    alts = QuenEngine.canStyle(items()) ? suggestFor(selectedDate) : [];
+    alts = suggested || (QuenEngine.canStyle(items()) ? suggestFor(selectedDate) : []);
     const plan = planFor(selectedDate);
     const planned = plan ? piecesOf(plan.itemIds) : [];
     if (!fresh && planned.length) {
@@ -796,6 +799,8 @@
     renderLook(today);
   }
 
+  let altsDrawn = 0;
+
   /** The parts of the view that follow the shown look, after a new look on the same day (Style again, a swap, Keep). */
   function renderLook(today = todayStr()) {
     const layout = (look && look.layout) || state.settings.layout;
@@ -808,12 +813,15 @@
     }
     renderLookName();
     renderLookHost(layout);
-    renderAlternatives(layout);
+    // The alternatives stand below the board: they follow once the board is on screen.
+    const drawing = ++altsDrawn;
+    requestAnimationFrame(() => setTimeout(() => { if (drawing === altsDrawn) renderAlternatives(layout); }));
     renderLookPieces();
     $('look-notes').replaceChildren(...(look
       ? QuenEngine.stylistNotes(look.items, weatherFor(selectedDate), unit()).map((note) => h('li', { text: note }))
       : []));
     renderActions(today);
+    prepareStyleAgain();
   }
 
   function renderDayStrip(today) {
@@ -1146,9 +1154,29 @@
 
   // ---- Today: the actions ----
 
+  // "Style again" comes at a person's pace: the suggestions it shows next are worked out while the
+  // page is idle, for the seed it will use. A change to the document or to the held pieces, or
+  // another day, leaves them unused.
+  let upcoming = null;
+  const upcomingKey = () => `${revision}|${selectedDate}|${[...locks].sort().join(',')}`;
+  const whenIdle = (work) => (window.requestIdleCallback ? requestIdleCallback(work, { timeout: 1000 }) : setTimeout(work, 100));
+
+  function prepareStyleAgain() {
+    if (upcoming && upcoming.key === upcomingKey()) return;
+    upcoming = null;
+    whenIdle(() => {
+      const key = upcomingKey();
+      if (view !== 'style' || (upcoming && upcoming.key === key) || !QuenEngine.canStyle(items())) return;
+      const next = newSeed();
+      upcoming = { key, seed: next, alts: suggestFor(selectedDate, { seed: next }) };
+    });
+  }
+
   function styleAgain() {
-    seed = newSeed();
-    computeLook(true);
+    const ready = upcoming && upcoming.key === upcomingKey() ? upcoming : null;
+    upcoming = null;
+    seed = ready ? ready.seed : newSeed();
+    computeLook(true, ready && ready.alts);
     renderLook();
   }
 
@@ -2463,6 +2491,7 @@
       throw err;
     }
     state = doc;
+    revision += 1;
     blocked = false;
     banner(null);
     pictures.reset();
@@ -2961,6 +2990,7 @@
     if (text) {
       try {
         state = QuenEngine.validate(JSON.parse(text));
+        revision += 1;
       } catch {
         blocked = true;
         banner(BANNER_UNREADABLE);

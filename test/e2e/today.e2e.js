@@ -68,8 +68,9 @@ test('a new user: the welcome panel, the sample wardrobe, alternatives and the t
   await expect(page.locator('#day-strip button').first()).toHaveAttribute('aria-pressed', 'true');
   await expect(page.locator('#shuffle')).toBeEnabled();
 
+  // The alternatives follow the board by a frame.
   const alternatives = page.locator('#alts button');
-  expect(await alternatives.count()).toBeGreaterThan(0);
+  await expect(alternatives.first()).toBeVisible();
   const label = await alternatives.first().getAttribute('aria-label');
   await alternatives.first().click();
   await expect(page.locator('#look-host .fl-title')).toHaveText(label.replace('Use alternative: ', ''));
@@ -333,8 +334,8 @@ test('a plan with a typed name, renamed in place; the layout switch beside a pla
       return __shell.alts.filter((alt) => idsOf(alt) !== idsOf(__shell.look)).slice(0, 3).map((alt) => alt.items.length);
     });
     expect(counts.length).toBeGreaterThan(0);
+    await expect(page.locator('#alts .flatlay')).toHaveCount(counts.length);
     const boards = await page.locator('#alts .flatlay').all();
-    expect(boards).toHaveLength(counts.length);
     for (const [i, sheet] of boards.entries()) {
       const shown = await drawn(sheet);
       if (flat) expect(Object.keys(shown)).toEqual(['flat']);
