@@ -328,20 +328,21 @@ test('a plan with a typed name, renamed in place; the layout switch beside a pla
   expect(await drawn(main)).toEqual(planBoard);
 
   // Beside a grid the alternatives are small "2 × 2" boards, grown for their own pieces; beside a flat lay, flat lays.
-  const expectAlternatives = async (flat) => {
+  // They are drawn a frame after the board, so the check is tried until they are there.
+  const expectAlternatives = (flat) => expect(async () => {
     const counts = await page.evaluate(() => {
       const idsOf = (lk) => lk.items.map((p) => p.id).join();
       return __shell.alts.filter((alt) => idsOf(alt) !== idsOf(__shell.look)).slice(0, 3).map((alt) => alt.items.length);
     });
     expect(counts.length).toBeGreaterThan(0);
-    await expect(page.locator('#alts .flatlay')).toHaveCount(counts.length);
     const boards = await page.locator('#alts .flatlay').all();
+    expect(boards).toHaveLength(counts.length);
     for (const [i, sheet] of boards.entries()) {
       const shown = await drawn(sheet);
       if (flat) expect(Object.keys(shown)).toEqual(['flat']);
       else expect(shown.cells).toEqual(await layoutCells(page, counts[i] <= 4 ? 'grid4' : counts[i] <= 6 ? 'grid6' : 'grid9'));
     }
-  };
+  }).toPass();
   await expectAlternatives(false);
 
   // A picked layout becomes the setting and the shown look's; the plan keeps its own.
