@@ -1,6 +1,7 @@
 // The Today view's speed and memory in headless Chromium against the real host: the code before
 // photos became files (commit BEFORE, read from git and built once in build/bench-before/) beside
-// the code as it is now, in one run.
+// the code as it is now, in one run, the two taking turns so that other work on the machine
+// weighs on both alike.
 //   1. Opening the app to the Today board with its pictures painted, for a wardrobe of 12 pieces
 //      with 12 photos and one of 1,000 pieces with 300 photos: the parts of the boot, the ratio of
 //      the two, and the photo requests made. Photos are 480 × 480 JPEGs of noise of about 100 KB,
@@ -10,7 +11,8 @@
 //   3. The page's JS heap (after a garbage collection) and its pictures' decoded size (width ×
 //      height × 4 bytes of each distinct picture on the page) after opening the 1,000-piece wardrobe.
 //   4. "Style again" on 300 pieces with 300 photos, every small version made beforehand as the
-//      editor makes it: click to the new board painted, and to its pictures painted (median).
+//      editor makes it, clicked at a person's pace: click to the new board painted, and to its
+//      pictures painted (median).
 // Prints figures; never passes or fails on them.
 //   node bench/today.bench.js [clicks] [openings]
 const fs = require('node:fs');
@@ -108,39 +110,61 @@ const COUNT_API = `(() => {
 })();
 `;
 
-async function timedOpenings(version, browser, wardrobe, jpegs, { memory = false, trace = false } = {}) {
-  const { host, size } = await hostWith(version, wardrobe, jpegs);
+// One opening of a case's page: the boot's marks and the photo requests; with `memory`, the JS
+// heap after a garbage collection and the pictures on the page.
+async function openOnce(browser, item, { memory = false } = {}) {
+  const page = await browser.open(item.host.url, { replace: item.replace });
   try {
-    const replace = { '/app.js': COUNT_API + timedApp(version.uiDir) };
-    const runs = [];
-    let heap = null;
-    let pictures = null;
-    for (let i = 0; i < openings + 1; i++) {
-      const page = await browser.open(host.url, { replace });
-      const marks = await page.evaluate(OPENED);
-      marks.photoActions = await page.evaluate('window.__photoActions');
-      runs.push(marks);
-      if (memory && i === openings) {
-        await page.command('HeapProfiler.collectGarbage');
-        heap = (await page.command('Runtime.getHeapUsage')).usedSize;
-        pictures = await page.evaluate(`(() => {
-          const sizes = new Map();
-          for (const img of document.images) if (img.complete && img.naturalWidth) sizes.set(img.currentSrc, img.naturalWidth * img.naturalHeight * 4);
-          return { count: sizes.size, bytes: [...sizes.values()].reduce((sum, n) => sum + n, 0) };
-        })()`);
-      }
-      await page.close();
+    const marks = await page.evaluate(OPENED);
+    marks.photoActions = await page.evaluate('window.__photoActions');
+    if (memory) {
+      await page.command('HeapProfiler.collectGarbage');
+      marks.heap = (await page.command('Runtime.getHeapUsage')).usedSize;
+      marks.pictures = await page.evaluate(`(() => {
+        const sizes = new Map();
+        for (const img of document.images) if (img.complete && img.naturalWidth) sizes.set(img.currentSrc, img.naturalWidth * img.naturalHeight * 4);
+        return { count: sizes.size, bytes: [...sizes.values()].reduce((sum, n) => sum + n, 0) };
+      })()`);
     }
-    let breakdown = null;
-    if (trace) {
-      const page = await browser.open(host.url, { replace, trace: TRACE_CATEGORIES });
-      await page.evaluate(OPENED);
-      breakdown = pageToScript(await page.stopTrace());
-      await page.close();
-    }
-    return { first: runs[0], runs: runs.slice(1), size, heap, pictures, breakdown };
+    return marks;
   } finally {
-    await host.stop();
+    await page.close();
+  }
+}
+
+async function tracedOpening(browser, item) {
+  const page = await browser.open(item.host.url, { replace: item.replace, trace: TRACE_CATEGORIES });
+  await page.evaluate(OPENED);
+  const breakdown = pageToScript(await page.stopTrace());
+  await page.close();
+  return breakdown;
+}
+
+// Every case's host runs from the start, and the versions take turns opening, so that a machine
+// busy with other work weighs on both alike.
+async function timedOpenings(versions, browser, sizes, jpegs) {
+  const cases = [];
+  try {
+    for (const [size, wardrobe] of Object.entries(sizes)) {
+      for (const [name, version] of Object.entries(versions)) {
+        const { host, size: bytes } = await hostWith(version, wardrobe, jpegs);
+        cases.push({ name, size, host, bytes, replace: { '/app.js': COUNT_API + timedApp(version.uiDir) }, runs: [] });
+      }
+    }
+    for (let i = 0; i < openings + 1; i++) {
+      for (const item of cases) item.runs.push(await openOnce(browser, item, { memory: i === openings && item.size === 'large' }));
+    }
+    const result = {};
+    for (const item of cases) {
+      result[item.name] = result[item.name] || {};
+      result[item.name][item.size] = {
+        first: item.runs[0], runs: item.runs.slice(1), bytes: item.bytes, memory: item.runs[openings],
+        breakdown: item.size === 'large' ? await tracedOpening(browser, item) : null,
+      };
+    }
+    return result;
+  } finally {
+    for (const item of cases) await item.host.stop();
   }
 }
 
@@ -193,15 +217,20 @@ async function smallVersions(version, browser, jpegs) {
   }
 }
 
-async function styleAgain(version, browser, jpegs, smalls) {
-  const { host } = await hostWith(version, { pieces: 300, photos: 300 }, jpegs, smalls);
+// "Style again" at a person's pace (a pause of PAUSE_MS before each click), in rounds of ten
+// clicks that alternate between the versions, on a freshly opened page each round.
+const PAUSE_MS = 150;
+const ROUND = 10;
+
+async function styleAgainRound(browser, host) {
+  const page = await browser.open(host.url);
   try {
-    const page = await browser.open(host.url);
-    const times = await page.evaluate(`(async () => {
+    return await page.evaluate(`(async () => {
       ${PAGE_HELPERS}
       await until(() => document.querySelector('#look-host .flatlay') && picturesIn(), 'the first board');
       const times = [];
-      for (let i = 0; i < ${clicks + 5}; i++) {
+      for (let i = 0; i < ${ROUND + 3}; i++) {
+        await new Promise((resolve) => setTimeout(resolve, ${PAUSE_MS}));
         const before = document.querySelector('#look-host .flatlay');
         const t0 = performance.now();
         document.getElementById('shuffle').click();
@@ -213,12 +242,26 @@ async function styleAgain(version, browser, jpegs, smalls) {
         await painted();
         times.push({ board, pictures: performance.now() - t0, script });
       }
-      return times.slice(5);
+      return times.slice(3);
     })()`);
+  } finally {
     await page.close();
+  }
+}
+
+async function styleAgain(versions, browser, jpegs, smalls) {
+  const hosts = {};
+  try {
+    for (const name of Object.keys(versions)) {
+      hosts[name] = (await hostWith(versions[name], { pieces: 300, photos: 300 }, jpegs, name === 'now' ? smalls : null)).host;
+    }
+    const times = Object.fromEntries(Object.keys(versions).map((name) => [name, []]));
+    for (let round = 0; round < Math.ceil(clicks / ROUND); round++) {
+      for (const name of Object.keys(versions)) times[name].push(...await styleAgainRound(browser, hosts[name]));
+    }
     return times;
   } finally {
-    await host.stop();
+    for (const host of Object.values(hosts)) await host.stop();
   }
 }
 
@@ -243,21 +286,15 @@ async function main() {
   }
   const browser = launchBareChromium();
   try {
-    const small = { pieces: 12, photos: 12 };
-    const large = { pieces: 1000, photos: 300 };
-    const opened = {};
-    for (const name of ['before', 'now']) {
-      opened[name] = {
-        small: await timedOpenings(versions[name], browser, small, jpegs),
-        large: await timedOpenings(versions[name], browser, large, jpegs, { memory: true, trace: true }),
-      };
-    }
+    const opened = await timedOpenings(versions, browser, {
+      small: { pieces: 12, photos: 12 }, large: { pieces: 1000, photos: 300 },
+    }, jpegs);
     const photoKiB = jpegs.reduce((sum, b) => sum + b.length, 0) / jpegs.length / 1024;
-    console.log(`Opening to the Today board with its pictures painted, before (${old.commit.slice(0, 12)}) and now, ` +
-      `median of ${openings} after a first opening; photos ${photoKiB.toFixed(0)} KiB each (quiet-machine targets in brackets):`);
+    console.log(`Opening to the Today board with its pictures painted, before (${old.commit.slice(0, 12)}) and now taking turns, ` +
+      `median of ${openings} after a first opening; photos ${photoKiB.toFixed(0)} KiB each:`);
     console.log(`  ${''.padEnd(36)} ${'before'.padStart(12)} ${'now'.padStart(12)}`);
     const part = (runs, from, to) => median(runs.map((m) => m[to] - (from ? m[from] : 0)));
-    for (const [size, label] of [['small', '12 pieces, 12 photos'], ['large', `1,000 pieces, 300 photos (${(opened.now.large.size / 1024).toFixed(0)} KiB document)`]]) {
+    for (const [size, label] of [['small', '12 pieces, 12 photos'], ['large', `1,000 pieces, 300 photos (${(opened.now.large.bytes / 1024).toFixed(0)} KiB document)`]]) {
       const [b, n] = [opened.before[size].runs, opened.now[size].runs];
       console.log(` ${label}:`);
       side('page to script', part(b, null, 'start'), part(n, null, 'start'));
@@ -283,17 +320,16 @@ async function main() {
     side('  main thread waiting', tb.total - tb.busy, tn.total - tn.busy);
 
     console.log('After opening the 1,000-piece wardrobe:');
-    side('JS heap', opened.before.large.heap, opened.now.large.heap, mib);
-    side('pictures on the page, decoded size', opened.before.large.pictures.bytes, opened.now.large.pictures.bytes, mib);
-    side('  distinct pictures', opened.before.large.pictures.count, opened.now.large.pictures.count, String);
+    const [mb, mn] = [opened.before.large.memory, opened.now.large.memory];
+    side('JS heap', mb.heap, mn.heap, mib);
+    side('pictures on the page, decoded size', mb.pictures.bytes, mn.pictures.bytes, mib);
+    side('  distinct pictures', mb.pictures.count, mn.pictures.count, String);
 
     const smalls = await smallVersions(versions.now, browser, jpegs);
-    const clicked = {
-      before: await styleAgain(versions.before, browser, jpegs, null),
-      now: await styleAgain(versions.now, browser, jpegs, smalls),
-    };
+    const clicked = await styleAgain(versions, browser, jpegs, smalls);
     const of = (name, key) => median(clicked[name].map((t) => t[key]));
-    console.log(`Style again, 300 pieces with 300 photos, median of ${clicks} clicks (target: board under 16 ms, 2× faster):`);
+    console.log(`Style again, 300 pieces with 300 photos, ${PAUSE_MS} ms between clicks, median of ${clicked.now.length} clicks ` +
+      'in rounds taking turns (target: board under 16 ms, 2× faster):');
     side('click to board painted', of('before', 'board'), of('now', 'board'));
     side('  of which the click\'s script', of('before', 'script'), of('now', 'script'));
     side('click to its pictures painted', of('before', 'pictures'), of('now', 'pictures'));

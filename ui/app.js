@@ -813,9 +813,9 @@
     }
     renderLookName();
     renderLookHost(layout);
-    // The alternatives stand below the board: they follow once the board is on screen.
+    // The alternatives stand below the board: they are drawn in the frame after it.
     const drawing = ++altsDrawn;
-    requestAnimationFrame(() => setTimeout(() => { if (drawing === altsDrawn) renderAlternatives(layout); }));
+    requestAnimationFrame(() => requestAnimationFrame(() => { if (drawing === altsDrawn) renderAlternatives(layout); }));
     renderLookPieces();
     $('look-notes').replaceChildren(...(look
       ? QuenEngine.stylistNotes(look.items, weatherFor(selectedDate), unit()).map((note) => h('li', { text: note }))

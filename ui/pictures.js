@@ -16,6 +16,9 @@
   const LOADS_AT_ONCE = 4;
   // Pictures a little below the fold start before they scroll into view.
   const NEAR_SCREEN = '300px';
+  // Object URLs kept from the browser's database, the most recently shown; an image already
+  // shown keeps its picture when its URL is revoked, and a new one asks the database again.
+  const OBJECT_URLS_KEPT = 200;
   const WAITING = 'pic-wait';
 
   const MISSING = 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(
@@ -56,7 +59,7 @@
     const shown = new Map();      // stored id -> an address known to show it
     const missing = new Set();    // photo ids the store has no picture for
     const loading = new Map();    // stored id -> promise of its address (null when missing)
-    const objectUrls = new Map(); // stored id -> object URL made here, revoked when its photo goes
+    const objectUrls = new Map(); // stored id -> object URL made here, least recently shown first
     let generation = 0;           // a reset makes every load still under way forget its answer
 
     let running = 0;
@@ -104,11 +107,27 @@
       return drawings.get(key);
     }
 
+    function dropObjectUrl(id) {
+      if (!objectUrls.has(id)) return;
+      URL.revokeObjectURL(objectUrls.get(id));
+      objectUrls.delete(id);
+      shown.delete(id);
+    }
+
     function keepObjectUrl(id, blob) {
-      if (objectUrls.has(id)) URL.revokeObjectURL(objectUrls.get(id));
+      dropObjectUrl(id);
       const url = URL.createObjectURL(blob);
       objectUrls.set(id, url);
+      while (objectUrls.size > OBJECT_URLS_KEPT) dropObjectUrl(objectUrls.keys().next().value);
       return url;
+    }
+
+    /** Marks an object URL as shown just now, so it is the last to go. */
+    function touch(id) {
+      const url = objectUrls.get(id);
+      if (url === undefined) return;
+      objectUrls.delete(id);
+      objectUrls.set(id, url);
     }
 
     /** A stored photo as a blob, or null when the store has none. */
@@ -206,6 +225,7 @@
       }
       const id = size === 'full' ? photoId : smallIdOf(photoId) || photoId;
       if (shown.has(id)) {
+        touch(id);
         el.src = shown.get(id);
         return el;
       }
@@ -248,11 +268,10 @@
     /** Forgets photos that went (replaced or deleted), with their small versions. */
     function forget(photoIds) {
       for (const id of photoIds.filter(Boolean).flatMap(withSmall)) {
+        dropObjectUrl(id);
         shown.delete(id);
         loading.delete(id);
         missing.delete(id);
-        if (objectUrls.has(id)) URL.revokeObjectURL(objectUrls.get(id));
-        objectUrls.delete(id);
       }
     }
 
