@@ -219,7 +219,7 @@ async function smallVersions(version, browser, jpegs) {
 
 // "Style again" at a person's pace (a pause of PAUSE_MS before each click), in rounds of ten
 // clicks that alternate between the versions, on a freshly opened page each round.
-const PAUSE_MS = 150;
+const PAUSE_MS = 250;
 const ROUND = 10;
 
 async function styleAgainRound(browser, host) {

@@ -1155,8 +1155,8 @@
   // ---- Today: the actions ----
 
   // "Style again" comes at a person's pace: the suggestions it shows next are worked out while the
-  // page is idle, for the seed it will use. A change to the document or to the held pieces, or
-  // another day, leaves them unused.
+  // page is idle, for the seed it will use, and the pictures of the first fetched and decoded. A
+  // change to the document or to the held pieces, or another day, leaves them unused.
   let upcoming = null;
   const upcomingKey = () => `${revision}|${selectedDate}|${[...locks].sort().join(',')}`;
   const whenIdle = (work) => (window.requestIdleCallback ? requestIdleCallback(work, { timeout: 1000 }) : setTimeout(work, 100));
@@ -1169,7 +1169,18 @@
       if (view !== 'style' || (upcoming && upcoming.key === key) || !QuenEngine.canStyle(items())) return;
       const next = newSeed();
       upcoming = { key, seed: next, alts: suggestFor(selectedDate, { seed: next }) };
+      warmAhead(upcoming);
     });
+  }
+
+  // The board's own pictures come first; the next look's are asked for once those are in.
+  function warmAhead(next) {
+    if (upcoming !== next || view !== 'style') return;
+    if (document.querySelector('#look-host img.pic-wait')) {
+      setTimeout(() => warmAhead(next), 100);
+      return;
+    }
+    pictures.warm(next.alts.length ? next.alts[0].items : []);
   }
 
   function styleAgain() {

@@ -80,6 +80,7 @@
       pump();
     });
 
+    const starts = new WeakMap();  // element waiting to near the screen -> what starts its picture
     const observer = typeof IntersectionObserver === 'function' ? new IntersectionObserver((entries) => {
       for (const entry of entries) {
         if (!entry.isIntersecting) continue;
@@ -89,7 +90,6 @@
         if (start) start();
       }
     }, { rootMargin: NEAR_SCREEN }) : null;
-    const starts = new WeakMap();
 
     /** Runs `start` once the element nears the screen; elements of hidden views never do. */
     function whenNearScreen(el, start) {
@@ -232,22 +232,47 @@
       el.classList.add(WAITING);
       if (fromHost) {
         // Most small versions are on the host already: ask for the file, and make it only when it is not there.
-        const url = store.photoUrl(id);
-        const onLoad = () => {
-          el.classList.remove(WAITING);
-          shown.set(id, url);
+        const ask = () => {
+          const url = store.photoUrl(id);
+          const onLoad = () => {
+            el.classList.remove(WAITING);
+            shown.set(id, url);
+          };
+          const onError = () => {
+            el.removeEventListener('load', onLoad);
+            load(id, photoId).then((found) => settle(el, found));
+          };
+          el.addEventListener('load', onLoad, { once: true });
+          el.addEventListener('error', onError, { once: true });
+          el.src = url;
         };
-        const onError = () => {
-          el.removeEventListener('load', onLoad);
-          load(id, photoId).then((found) => settle(el, found));
-        };
-        el.addEventListener('load', onLoad, { once: true });
-        el.addEventListener('error', onError, { once: true });
-        el.src = url;
+        // A lazy picture (long lists) is asked for once it nears the screen, as from files.
+        if (el.loading === 'lazy') whenNearScreen(el, ask);
+        else ask();
       } else {
         whenNearScreen(el, () => load(id, photoId).then((found) => settle(el, found)));
       }
       return el;
+    }
+
+    // The pictures of the look most likely shown next, fetched and decoded ahead; held here until
+    // the next call, so that the browser keeps them.
+    let warmed = [];
+
+    /** Fetches and decodes the small pictures of these pieces ahead of their showing. */
+    function warm(pieces) {
+      warmed = pieces.filter((piece) => !piece.art && piece.photo && !missing.has(piece.photo)).map((piece) => {
+        const ahead = new Image();
+        ahead.addEventListener('load', () => ahead.decode().catch(() => {}));
+        if (fromHost) {
+          img(ahead, piece, 'small');
+        } else {
+          const id = smallIdOf(piece.photo) || piece.photo;
+          const found = shown.has(id) ? Promise.resolve(shown.get(id)) : load(id, piece.photo);
+          found.then((url) => { if (url) ahead.src = url; });
+        }
+        return ahead;
+      });
     }
 
     /** The address of a piece's whole picture: its drawing, its photo, or the missing-photo card. */
@@ -285,7 +310,7 @@
       missing.clear();
     }
 
-    return Object.freeze({ img, full, storeSmall, forget, reset });
+    return Object.freeze({ img, warm, full, storeSmall, forget, reset });
   }
 
   const pure = { SMALL_SIDE, MISSING, smallIdOf, keptIds, withSmall };

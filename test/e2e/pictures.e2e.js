@@ -4,17 +4,19 @@
 // as files behind the photo cookie, with the token in nothing a picture sends.
 const fs = require('node:fs');
 const path = require('node:path');
-const { test, expect, openServed, openFromFiles } = require('./support/fixtures');
+const { test, expect, openFromFiles } = require('./support/fixtures');
 const { seed } = require('./support/documents');
 const { fixturePhotos } = require('./support/paths');
 const { smallIdOf } = require('../../ui/pictures.js');
 
 const CATEGORY = { dress: 'dress', hat: 'accessory', longsleeve: 'top', outwear: 'outer', pants: 'bottom', shirt: 'top', shoes: 'shoes', skirt: 'bottom' };
 
-// The fixtures' real garments as pieces with the photos p0, p1, …, and with `lost`, one more whose photo is gone.
+// The fixtures' real garments four times over, as 60 pieces with the photos p0, p1, …, more than
+// Today shows; with `lost`, one more whose photo is gone.
 function garments({ lost = false } = {}) {
-  const files = Object.keys(CATEGORY).flatMap((folder) => fs.readdirSync(path.join(fixturePhotos, folder))
+  const once = Object.keys(CATEGORY).flatMap((folder) => fs.readdirSync(path.join(fixturePhotos, folder))
     .filter((name) => name.endsWith('.jpg')).sort().map((name) => ({ folder, file: path.join(fixturePhotos, folder, name) })));
+  const files = [...once, ...once, ...once, ...once];
   const piece = (id, name, category, photo) => ({
     id, name, category, colors: [{ family: 'grey', hex: '#9b9a97' }], photo, original: null, cutout: false,
     created: '2026-01-01T00:00:00.000Z', wornDates: [],
@@ -40,7 +42,8 @@ test('under the host, Today is drawn while every photo request is held; the pict
   const held = [];
   let holding = true;
   await page.route('**/photos/**', (route) => (holding ? held.push(route) : route.continue()));
-  await openServed(page, host);
+  // Held pictures hold the page's load event too, so the page is taken once its document is in.
+  await page.goto(host.url, { waitUntil: 'domcontentloaded' });
 
   await expect(page.locator('#look-host .flatlay .fl-foot .fl-title')).not.toBeEmpty();
   await expect.poll(() => held.length).toBeGreaterThan(1);
@@ -70,8 +73,9 @@ test('under the host, Today is drawn while every photo request is held; the pict
   for (const route of held) await route.continue();
   await expect(page.locator('#look-host img.pic-wait')).toHaveCount(0);
   expect((await picturesIn(page, '#look-host')).every((picture) => picture.shown && !picture.missing && !picture.hidden)).toBe(true);
+  // Made for each picture asked for (and, once they are in, for the look Style again shows next).
   const made = fs.readdirSync(path.join(host.dataDir, 'photos')).filter((name) => name.includes('-small.'));
-  expect(made.map((name) => `/photos/${name.replace(/\.jpg$/, '')}`).sort()).toEqual([...new Set(asked)].sort());
+  expect(made.map((name) => `/photos/${name.replace(/\.jpg$/, '')}`)).toEqual(expect.arrayContaining([...new Set(asked)]));
 
   // A photo that is not there shows the missing card once the host has said so.
   await seed(page, host, garments({ lost: true }).doc);
@@ -113,7 +117,11 @@ test('from files, Today is drawn first, its pictures come through object URLs, a
   const stored = await page.evaluate(() => QuenStore.listPhotos());
   expect(stored).toEqual(expect.arrayContaining([...photoIds].map(smallIdOf)));
 
+  // The wardrobe's first cards read their own pictures, some of which Today never showed.
   await page.locator('.nav button[data-view="wardrobe"]').click();
-  await expect(page.locator('#grid .card img').first()).not.toHaveClass(/pic-wait/);
-  await expect.poll(() => page.evaluate(() => window.photoReads.length)).toBeGreaterThan(readOnToday.length);
+  const firstCards = page.locator('#grid .card').filter({ has: page.locator('img:not(.pic-wait)') });
+  await expect(firstCards.first()).toBeVisible();
+  const cardPhotos = (await page.locator('#grid .card .nm').allTextContents()).slice(0, 10).map((name) => smallIdOf(`p${name.split(' ')[1]}`));
+  await expect.poll(() => page.evaluate(() => window.photoReads)).toEqual(expect.arrayContaining(cardPhotos));
+  expect(cardPhotos.some((id) => !readOnToday.includes(id))).toBe(true);
 });
