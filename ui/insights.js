@@ -6,10 +6,10 @@
   'use strict';
 
   const PERIODS = [
-    { id: '30d', label: 'Last 30 days', days: 30 },
-    { id: '90d', label: 'Last 90 days', days: 90 },
-    { id: '12m', label: 'Last 12 months', days: 365 },
-    { id: 'all', label: 'All time', days: 0 },
+    { id: '30d', label: 'Last 30 days', short: '30 days', before: 'in the 30 days before', days: 30 },
+    { id: '90d', label: 'Last 90 days', short: '90 days', before: 'in the 90 days before', days: 90 },
+    { id: '12m', label: 'Last 12 months', short: '12 months', before: 'in the 12 months before', days: 365 },
+    { id: 'all', label: 'All time', short: 'All time', before: '', days: 0 },
   ];
   const FORGOTTEN_AFTER = 90;   // days without a wear
   const SETTLED_AFTER = 30;     // days in the wardrobe before a piece can be forgotten
@@ -80,11 +80,12 @@
   /** The days a period covers and the days of the one before it, each from and to inclusive. */
   function periodOf(id, today) {
     const period = PERIODS.find((p) => p.id === id) || PERIODS[0];
-    if (!period.days) return { id: period.id, label: period.label, start: '', end: today, previous: null };
+    if (!period.days) return { id: period.id, label: period.label, before: '', start: '', end: today, previous: null };
     const start = shiftDay(today, 1 - period.days);
     return {
       id: period.id,
       label: period.label,
+      before: period.before,
       start,
       end: today,
       previous: { start: shiftDay(start, -period.days), end: shiftDay(start, -1) },
@@ -339,6 +340,7 @@
     washDays,
     washUntil,
     inWash,
+    roundCents,
   };
 
   if (typeof module === 'object' && module && module.exports) module.exports = QuenInsights;
