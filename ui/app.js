@@ -2593,7 +2593,7 @@
       h('div', { class: 'in-stats' },
         h('div', { class: 'in-stat' }, h('strong', { text: money(total.spent) }),
           h('span', { text: `for ${plural(total.priced, 'piece')} with a price` })),
-        h('div', { class: 'in-stat' }, h('strong', { text: total.costPerWear === null ? '—' : money(total.costPerWear) }),
+        h('div', { class: 'in-stat' }, h('strong', { text: total.costPerWear === null ? '–' : money(total.costPerWear) }),
           h('span', { text: total.costPerWear === null ? 'a wear, once they are worn' : `a wear, over ${plural(total.wears, 'wear')}` }))),
       h('div', { class: 'in-pair' }, list('Best value', value.best), list('Worst value', value.worst)));
   }

@@ -3,7 +3,7 @@ const { default: AxeBuilder } = require('@axe-core/playwright');
 const { test, expect } = require('./support/fixtures');
 const { exposeShell } = require('./shell-internals');
 
-const VIEWS = ['style', 'studio', 'week', 'wardrobe', 'looks', 'settings'];
+const VIEWS = ['style', 'studio', 'week', 'wardrobe', 'looks', 'insights', 'settings'];
 
 // How each dialog is opened for the check: the helpers fill their own; the rest open as they stand.
 const DIALOGS = [
