@@ -962,7 +962,7 @@
       return h('li', {},
         h('img', { src: src(piece), alt: '' }),
         h('span', { class: 'lp-name' }, piece.name,
-          h('small', { text: catLabel(piece.category) + (note ? ` · ${note.charAt(0).toLowerCase()}${note.slice(1)}` : '') }),
+          h('small', { text: catLabel(piece.category) + (note ? ` · ${note}` : '') }),
           washOffered(piece) && h('button', {
             type: 'button', class: 'lp-wash', text: note ? 'Back from the wash' : 'In the wash',
             'aria-label': `${note ? 'Back from the wash' : 'In the wash'}: ${piece.name}`, onclick: () => toggleWash(piece),
