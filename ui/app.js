@@ -615,14 +615,30 @@
   /** The pieces of a plan (or look) that still exist, archived ones included. */
   const piecesOf = (ids) => ids.map(byId).filter(Boolean);
 
-  /** Writes a look into a day's plan; the plan's occasion and weather stay, its worn mark is cleared. */
-  function planLook(date, itemIds, name, layout, cells) {
+  /**
+   * Sets a day's planned pieces and its worn mark; every change of either goes through here, so
+   * that a piece carries the day in its wear history exactly when the plan is worn and names it.
+   * The date moves from the pieces that leave the worn plan to those that join it.
+   */
+  function setPlanPieces(date, itemIds, worn) {
     const plan = planOf(date);
     plan.itemIds = itemIds.slice();
+    plan.worn = worn;
+    for (const piece of state.items) {
+      const wore = worn && plan.itemIds.includes(piece.id);
+      const listed = piece.wornDates.includes(date);
+      if (listed && !wore) piece.wornDates = piece.wornDates.filter((day) => day !== date);
+      else if (wore && !listed) piece.wornDates.push(date);
+    }
+    return plan;
+  }
+
+  /** Writes a look into a day's plan, not worn unless `worn`; the plan's occasion and weather stay. */
+  function planLook(date, itemIds, name, layout, cells, worn = false) {
+    const plan = setPlanPieces(date, itemIds, worn);
     if (name) plan.name = name;
     else delete plan.name;
     setBoardFields(plan, layout, cells);
-    plan.worn = false;
     save();
     lookDate = null;
     toast(`Planned for ${fmtShort(date)}.`);
@@ -948,8 +964,13 @@
     if (future) worn.disabled = true;
     if (future) worn.title = 'You can mark a look as worn on the day';
     else worn.removeAttribute('title');
+    worn.textContent = wornPlanShown() ? 'Worn ✓' : 'Mark as worn';
+  }
+
+  /** Whether the look on screen is the day's plan and marked worn; the worn button follows it. */
+  function wornPlanShown() {
     const plan = planFor(selectedDate);
-    worn.textContent = plan && plan.worn ? 'Worn ✓' : 'Mark as worn';
+    return Boolean(look && look.planned && plan && plan.worn);
   }
 
   // ---- Today: the swap dialog ----
@@ -1144,29 +1165,24 @@
     renderStyle();
   }
 
-  function planShownLook() {
-    if (!look) return;
-    planLook(selectedDate, look.items.map((p) => p.id), look.named ? look.name : '', look.layout, look.cells);
+  function planShownLook(worn) {
+    planLook(selectedDate, look.items.map((p) => p.id), look.named ? look.name : '', look.layout, look.cells, worn);
   }
 
+  // Planning the worn plan that is on screen again keeps it worn; any other look clears the mark.
   function planDayLook() {
     if (!look) return;
-    planShownLook();
+    planShownLook(wornPlanShown());
     renderStyle();
   }
 
+  /** Unmarks the day's worn plan when it is on screen; otherwise the look on screen becomes the worn plan. */
   function markWorn() {
     if (!look || selectedDate > todayStr()) return;
-    const wasWorn = Boolean(planFor(selectedDate) && planFor(selectedDate).worn);
-    planShownLook();
-    planFor(selectedDate).worn = !wasWorn;
-    for (const piece of look.items) {
-      piece.wornDates = piece.wornDates.filter((day) => day !== selectedDate);
-      if (!wasWorn) piece.wornDates.push(selectedDate);
-    }
-    save();
+    const unmark = wornPlanShown();
+    planShownLook(!unmark);
     renderStyle();
-    toast(wasWorn ? 'Unmarked.' : 'Marked as worn. Vestrolande will rest these pieces for a few days.');
+    toast(unmark ? 'Unmarked.' : 'Marked as worn. Vestrolande will rest these pieces for a few days.');
   }
 
   function renameLook() {
@@ -1491,11 +1507,9 @@
     seed = newSeed();
     const [best] = suggestFor(date, { count: 1, locked: [] });
     if (!best) return false;
-    const plan = planOf(date);
-    plan.itemIds = best.items.map((piece) => piece.id);
+    const plan = setPlanPieces(date, best.items.map((piece) => piece.id), false);
     delete plan.name;
     setBoardFields(plan, null, null);
-    plan.worn = false;
     lookDate = null;
     if (reroll) {
       save();
@@ -1504,13 +1518,11 @@
     return true;
   }
 
-  /** Empties a day's plan; its occasion and weather stay, and so does its pieces' wear history. */
+  /** Empties a day's plan and clears its worn mark; its occasion and weather stay. */
   function clearDay(date) {
-    const plan = planOf(date);
-    plan.itemIds = [];
+    const plan = setPlanPieces(date, [], false);
     delete plan.name;
     setBoardFields(plan, null, null);
-    plan.worn = false;
   }
 
   const weekDays = () => Array.from({ length: 7 }, (_, i) => addDays(weekStart, i));
