@@ -154,7 +154,12 @@
   let trayFilter = 'all';
   let blocked = false;                // the stored document could not be read: never write over it
   const studio = { layout: 'grid4', slots: Array(9).fill(null), name: '', selected: -1 };
-  let fetching = false;
+  // Counts the swaps of the whole document (restore, delete everything): an answer that arrives
+  // after one belongs to a wardrobe that is gone, and must not be written into the new one.
+  let generation = 0;
+  let forecastRun = null;             // the forecast request whose answer will be kept
+  let searches = 0;                   // place searches under way
+  const fetching = () => forecastRun !== null || searches > 0;
   let saveTimer = null;
   let saveChain = Promise.resolve();
   let toastTimer = null;
@@ -361,7 +366,7 @@
   function renderNet() {
     const access = state.settings.weatherAccess;
     const [text, online] =
-      fetching ? ['Fetching weather…', true]
+      fetching() ? ['Fetching weather…', true]
         : access === 'off' ? ['Offline only', false]
           : access === 'always' ? ['Weather online allowed', true]
             : ['Offline · weather on request', false];
@@ -735,23 +740,33 @@
 
   const newSeed = () => Math.floor(Math.random() * 1e9);
 
-  /** Fetches and stores a place's forecast; at most one request runs, and the approval ends with it. */
+  const samePlace = (a, b) => a.name === b.name && a.lat === b.lat && a.lon === b.lon;
+
+  /**
+   * Fetches and stores a place's forecast, and the approval ends with the request. Asked again for
+   * the place already on its way, it does nothing; for another place, the newer request wins and
+   * the older one's answer is dropped, as is any answer for a document that was replaced meanwhile.
+   */
   async function refreshForecast(place, quiet) {
-    if (fetching) return;
-    fetching = true;
+    if (forecastRun && forecastRun.generation === generation && samePlace(forecastRun.place, place)) return;
+    const run = { place, generation };
+    forecastRun = run;
     renderNet();
+    const current = () => forecastRun === run && run.generation === generation;
     try {
-      state.forecast = await QuenWeather.forecast(place);
-      state.settings.place = state.forecast.place;
+      const forecast = await QuenWeather.forecast(place);
+      if (!current()) return;
+      state.forecast = forecast;
+      state.settings.place = forecast.place;
       save();
-      if (!quiet) toast(`Forecast updated for ${state.forecast.place.name}.`);
+      if (!quiet) toast(`Forecast updated for ${forecast.place.name}.`);
       lookDate = null;
       renderAll();
     } catch (err) {
-      if (!quiet) toast(`${(err && err.message) || err} You can still set the weather by hand.`);
+      if (current() && !quiet) toast(`${(err && err.message) || err} You can still set the weather by hand.`);
     } finally {
       QuenWeather.revoke();
-      fetching = false;
+      if (forecastRun === run) forecastRun = null;
       renderNet();
     }
   }
@@ -1126,7 +1141,7 @@
     }
     if (!(await askOnline(true))) return;
     $('place-search').disabled = true;
-    fetching = true;
+    searches += 1;
     renderNet();
     try {
       const places = await QuenWeather.searchPlaces(query);
@@ -1139,14 +1154,14 @@
       QuenWeather.revoke();
     } finally {
       $('place-search').disabled = false;
-      fetching = false;
+      searches -= 1;
       renderNet();
     }
   }
 
   async function choosePlace(place) {
     if (!QuenWeather.approved() && !(await askOnline(false))) return;
-    // The refresh sets `fetching` and sends its request before the dialog's close handler runs,
+    // The refresh marks itself running and sends its request before the dialog's close handler runs,
     // so the approval it needs is not withdrawn under it.
     refreshForecast(place);
     $('place-dialog').close();
@@ -1215,7 +1230,7 @@
     $('wx-fetch').addEventListener('click', openPlaceDialog);
     $('wx-refresh').addEventListener('click', refreshSavedPlace);
     $('place-form').addEventListener('submit', searchPlaces);
-    $('place-dialog').addEventListener('close', () => { if (!fetching) QuenWeather.revoke(); });
+    $('place-dialog').addEventListener('close', () => { if (!fetching()) QuenWeather.revoke(); });
   }
 
   viewRenderers.style = renderStyle;
@@ -2481,6 +2496,7 @@
       throw err;
     }
     state = doc;
+    generation += 1;
     blocked = false;
     banner(null);
     photos.clear();
@@ -2549,8 +2565,9 @@
       return;
     }
     const { doc } = backup;
-    const yes = await confirmBox('Restore this backup?', `It contains ${doc.items.length} pieces and ${doc.looks.length} ` +
-      'looks, and will replace everything currently in Vestrolande. Export first if you might need the current version.',
+    const yes = await confirmBox('Restore this backup?', `It contains ${plural(doc.items.length, 'piece')} and ` +
+      `${plural(doc.looks.length, 'look')}, and will replace everything currently in Vestrolande. Export first if you ` +
+      'might need the current version.',
     'Replace');
     if (!yes || replacing) return;
     replacing = true;
