@@ -1709,6 +1709,7 @@
   };
   let opening = 0;          // counts openings, so a late original or picture finds its piece gone
   let walk = 0;             // counts walks of the queue, so only the latest one opens a file
+  let saving = false;       // a piece is on its way to the store: what would change it waits
   let tolTimer = null;
   let dragDepth = 0;
 
@@ -1906,16 +1907,16 @@
       }
     }
     finishQueue();
+    if ($('piece-dialog').open) $('piece-dialog').close();
   }
 
+  /** Ends the queue and says how many pieces it added. */
   function finishQueue() {
     walk += 1;
     const added = pd.added;
     pd.queue = [];
     pd.index = 0;
     pd.added = 0;
-    const dialog = $('piece-dialog');
-    if (dialog.open) dialog.close();
     if (added > 0) toast(`Added ${added} piece${added > 1 ? 's' : ''} to your wardrobe.`);
   }
 
@@ -1968,16 +1969,24 @@
 
   function syncPhotoTools() {
     const ready = Boolean(pd.img);
-    $('lift').disabled = !ready;
-    $('rot-l').disabled = !ready;
-    $('rot-r').disabled = !ready;
-    $('tol').disabled = !ready || !pd.lift;
+    const usable = ready && !saving;
+    $('lift').disabled = !usable;
+    $('rot-l').disabled = !usable;
+    $('rot-r').disabled = !usable;
+    $('tol').disabled = !usable || !pd.lift;
     $('tol-row').style.opacity = ready && pd.lift ? '1' : '0.45';
     if (!ready && pd.item) {
       $('lift-note').textContent = pd.item.art ? 'Illustrated sample. Replace the photo to use your own.'
         : 'Loading original…';
     }
-    $('replace-photo').disabled = false;
+    $('replace-photo').disabled = saving;
+  }
+
+  /** While a piece is on its way to the store, the controls that would change what is saved wait. */
+  function setSaving(on) {
+    saving = on;
+    for (const id of ['p-save', 'p-skip', 'p-delete']) $(id).disabled = on;
+    syncPhotoTools();
   }
 
   function reprocess() {
@@ -2066,7 +2075,8 @@
       return;
     }
     const mine = opening;
-    const stillHere = () => mine === opening && $('piece-dialog').open;
+    // A replacement picked while the original was on its way wins over it.
+    const stillHere = () => mine === opening && $('piece-dialog').open && !pd.img;
     try {
       const data = item.original ? await QuenStore.getPhoto(item.original) : null;
       if (!stillHere()) return;
@@ -2133,46 +2143,65 @@
       tolTimer = null;
       reprocess();
     }
-    const button = $('p-save');
-    button.disabled = true;
+    const { mode, item, queue } = pd;
+    const mine = opening;
+    const wardrobe = generation;
+    let failure = null;
+    setSaving(true);
     try {
       const fields = pieceFields(name);
-      if (pd.mode === 'new') {
+      if (mode === 'new') {
         const piece = { id: uid(), ...fields, archived: false, sample: false, created: new Date().toISOString(), wornDates: [] };
-        await storePhoto(piece);
+        await storePhoto(piece, wardrobe);
         state.items.push(piece);
-        pd.added += 1;
+        if (pd.queue === queue) pd.added += 1;
       } else {
-        Object.assign(pd.item, fields);
+        Object.assign(item, fields);
         if (pd.photoDirty && pd.canvas) {
-          delete pd.item.art;
-          delete pd.item.accent;
-          pd.item.sample = false;
-          await storePhoto(pd.item);
+          await storePhoto(item, wardrobe);
+          // A drawing gives way only once the photo that replaces it is stored.
+          delete item.art;
+          delete item.accent;
+          item.sample = false;
         }
       }
       save();
       lookDate = null;
-      if (pd.mode === 'new' && pd.queue.length) {
-        pd.index += 1;
-        renderAll();
-        await nextInQueue();
-      } else {
-        $('piece-dialog').close();
-        renderAll();
-      }
     } catch (err) {
-      error.textContent = `Could not save this photo: ${(err && err.message) || 'storage error'}. Your storage may be full.`;
+      failure = err instanceof WardrobeReplaced ? err.message
+        : `Could not save this photo: ${(err && err.message) || 'storage error'}. Your storage may be full.`;
     } finally {
-      button.disabled = false;
+      setSaving(false);
+    }
+    if (mine !== opening || !$('piece-dialog').open) {
+      // Closed while saving: the queue ends now, counting this piece.
+      if (pd.queue === queue && queue.length) finishQueue();
+      if (failure) toast(failure);
+      renderAll();
+    } else if (failure) {
+      error.textContent = failure;
+    } else if (mode === 'new' && queue.length) {
+      pd.index += 1;
+      renderAll();
+      await nextInQueue();
+    } else {
+      $('piece-dialog').close();
+      renderAll();
     }
   }
 
-  /** Stores the photo, then the original; the ones replaced go once the document without them is written. */
-  async function storePhoto(item) {
+  class WardrobeReplaced extends Error {}
+
+  /**
+   * Stores the photo, then the original, for a piece of the wardrobe `wardrobe` (a generation); the
+   * ones replaced go once the document without them is written. When a restore or Delete everything
+   * replaced that wardrobe meanwhile, the piece belongs to none: its new photos go and it fails.
+   */
+  async function storePhoto(item, wardrobe) {
     const photoId = `p${uid()}`;
     const originalId = `o${uid()}`;
-    const photo = QuenImaging.encode(pd.canvas, pd.cut);
+    const { cut } = pd;
+    const photo = QuenImaging.encode(pd.canvas, cut);
     const original = QuenImaging.encode(pd.base, false);
     await QuenStore.putPhoto(photoId, photo);
     try {
@@ -2182,10 +2211,14 @@
       Promise.resolve(QuenStore.deletePhoto(photoId)).catch(() => {});
       throw err;
     }
+    if (wardrobe !== generation) {
+      for (const id of [photoId, originalId]) Promise.resolve(QuenStore.deletePhoto(id)).catch(() => {});
+      throw new WardrobeReplaced('The wardrobe was replaced while this piece was being saved, so it was not kept.');
+    }
     const old = [item.photo, item.original];
     item.photo = photoId;
     item.original = originalId;
-    item.cutout = pd.cut;
+    item.cutout = cut;
     photos.set(photoId, photo);
     if (old[0]) photos.delete(old[0]);
     deleteAfterSave(old);
@@ -2281,7 +2314,8 @@
     $('piece-dialog').addEventListener('close', () => {
       clearTimeout(tolTimer);
       tolTimer = null;
-      if (pd.queue.length) finishQueue();
+      // A save under way ends the queue itself once it knows whether its piece was added.
+      if (pd.queue.length && !saving) finishQueue();
     });
     $('lift').addEventListener('change', (event) => {
       pd.lift = event.target.checked;
