@@ -264,6 +264,9 @@
     'you close the window. Open the file in Chrome, Edge or Firefox (not a private window), or export backups.';
   const BANNER_UNREADABLE = 'Your saved wardrobe could not be read. Nothing will be overwritten until you ' +
     'restore a backup (Restore, bottom left).';
+  const bannerNotLoaded = (reason) => `Saved wardrobe could not be loaded: ${/[.!?]$/.test(reason) ? reason : `${reason}.`} ` +
+    'Changes are not being saved, so that the stored wardrobe is not overwritten. Reload to try again, or restore a ' +
+    'backup (Restore, bottom left).';
 
   /** Shows one lasting message above the views; no text hides it. */
   function banner(text, kind) {
@@ -907,6 +910,11 @@
         'Add photos of your pieces, or explore with the illustrated sample wardrobe.',
         addPhotosButton('primary'),
         h('button', { type: 'button', class: 'secondary', text: 'Sample wardrobe', onclick: addSamples }));
+    } else if (!look && heldClash()) {
+      content = emptyLookPanel('Kept pieces', 'These pieces don’t go together',
+        `You are keeping ${listText(heldPieces().map((piece) => piece.name))}, and no look can hold them all. ` +
+        'Release them to see suggestions again.',
+        h('button', { type: 'button', class: 'primary', text: 'Release held pieces', onclick: releaseHeld }));
     } else if (!look) {
       content = emptyLookPanel('Almost there', 'A few more pieces',
         'Looks need a top and a bottom, or a dress. Add them in your wardrobe, or build a board by hand in the Studio.',
@@ -917,6 +925,25 @@
       });
     }
     $('look-host').replaceChildren(content);
+  }
+
+  const heldPieces = () => [...locks].map(byId).filter(Boolean);
+
+  /** Whether the held pieces alone stand between the day and a look (a held dress and a held top). */
+  function heldClash() {
+    return heldPieces().length > 0 && QuenEngine.canStyle(items()) &&
+      suggestFor(selectedDate, { locked: [], count: 1 }).length > 0;
+  }
+
+  function releaseHeld() {
+    locks.clear();
+    lookDate = null;
+    renderStyle();
+  }
+
+  /** "a", "a and b", "a, b and c". */
+  function listText(names) {
+    return names.length > 1 ? `${names.slice(0, -1).join(', ')} and ${names[names.length - 1]}` : names.join('');
   }
 
   function renderAlternatives(layout) {
@@ -1225,7 +1252,7 @@
       if (look) exportImage(look, look.layout || state.settings.layout, look.cells ? padSlots(look.cells) : null, selectedDate);
     });
     $('to-studio').addEventListener('click', () => {
-      if (look) openInStudio(look.items, look.layout || state.settings.layout, look.cells, look.planned ? look.name : '');
+      if (look) openInStudio(look.items, look.layout || state.settings.layout, look.cells, look.planned || look.named ? look.name : '');
     });
     $('wx-fetch').addEventListener('click', openPlaceDialog);
     $('wx-refresh').addEventListener('click', refreshSavedPlace);
@@ -3029,7 +3056,7 @@
     } catch (err) {
       // What is stored may be whole and only out of reach, so nothing is written over it either.
       blocked = true;
-      banner(`Saved wardrobe could not be loaded: ${(err && err.message) || err}`);
+      banner(bannerNotLoaded(String((err && err.message) || err)));
     }
     if (text) {
       try {

@@ -147,6 +147,30 @@ test('swapping between a dress and a top changes what else the look keeps', asyn
   expect(await swap('dress', 'top')).toEqual({ ids: ['coat', 'shoes', 'top'], held: ['top'] });
 });
 
+test('pieces kept across days that cannot go together: the view says so and releases them', async ({ page, openApp }) => {
+  await start(page, openApp);
+  const today = await todayKey(page);
+  const tomorrow = await page.evaluate((key) => __shell.addDays(key, 1), today);
+  await seed(page, null, doc({
+    items: [piece('top', 'top'), piece('pants', 'bottom'), piece('dress', 'dress'), piece('shoes', 'shoes')],
+    plans: { [today]: { itemIds: ['top', 'pants', 'shoes'] }, [tomorrow]: { itemIds: ['dress', 'shoes'] } },
+  }));
+  await page.reload();
+  await page.evaluate(() => __shell.booted);
+  // The top kept today, the dress kept tomorrow: no look can wear both.
+  await pieceRow(page, 'Top').getByRole('button', { name: 'Keep' }).click();
+  await page.locator('#day-strip button').nth(1).click();
+  await pieceRow(page, 'Dress').getByRole('button', { name: 'Keep' }).click();
+  await page.locator('#day-strip button').nth(2).click();
+  const panel = page.locator('#look-host .empty-look');
+  await expect(panel.locator('h2')).toHaveText('These pieces don’t go together');
+  await expect(panel.locator('p').nth(1)).toHaveText('You are keeping Piece top and Piece dress, and no look can hold them all. Release them to see suggestions again.');
+  await panel.getByRole('button', { name: 'Release held pieces' }).click();
+  await expect(page.locator('#look-host .flatlay')).toBeVisible();
+  expect(await page.evaluate(() => __shell.locks.size)).toBe(0);
+  await expect(page.locator('#look-pieces li:not(.lp-add)')).not.toHaveCount(0);
+});
+
 test('the weather panel: presets, flags, rain or snow, a forecast day, "Use forecast" and the rain share', async ({ page, openApp }) => {
   const today = await (async () => { await start(page, openApp); return todayKey(page); })();
   const day = (n) => page.evaluate(([key, k]) => __shell.addDays(key, k), [today, n]);
