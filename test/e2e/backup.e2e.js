@@ -216,7 +216,11 @@ test('the restore question counts one piece and one look in the singular', async
 
 test.describe('a forecast on its way while the wardrobe is replaced, from the app\'s files', () => {
   const OSLO = { name: 'Oslo', region: 'Oslo', country: 'NO', lat: 59.91, lon: 10.75 };
-  const restored = wardrobe({ items: [piece('r', { name: 'Restored coat' })] });
+  const BERGEN = { name: 'Bergen', region: 'Vestland', country: 'NO', lat: 60.39, lon: 5.32 };
+  const restored = wardrobe({
+    items: [piece('r', { name: 'Restored coat' })],
+    settings: { weatherAccess: 'always', place: BERGEN }, forecast: { place: BERGEN, fetched: new Date().toISOString(), days: [] },
+  });
   const swaps = {
     'Delete everything': async (page) => {
       await page.locator('#wipe').click();
@@ -230,7 +234,7 @@ test.describe('a forecast on its way while the wardrobe is replaced, from the ap
   };
 
   for (const [swap, run] of Object.entries(swaps)) {
-    test(`a refresh that answers after ${swap} writes nothing into the new wardrobe`, async ({ page, openApp, openMeteo }) => {
+    test(`a refresh that answers after ${swap} changes nothing in the new wardrobe and says nothing`, async ({ page, openApp, openMeteo }) => {
       const host = await start(page, openApp);
       await seedWardrobe(page, host, wardrobe({
         items: [piece('k')], settings: { weatherAccess: 'always', place: OSLO }, forecast: { place: OSLO, fetched: new Date().toISOString(), days: [] },
@@ -244,15 +248,15 @@ test.describe('a forecast on its way while the wardrobe is replaced, from the ap
 
       await page.locator('.nav button[data-view="settings"]').click();
       await run(page);
-      const inNewWardrobe = await inUse(page);
+      const replaced = await inUse(page);
+      const said = await page.locator('#toast').textContent();
       release();
       // The refresh has ended once the network line stops saying it is fetching.
       await expect(page.locator('#net-state')).not.toHaveText('Fetching weather…');
-      expect(await inUse(page)).toBe(inNewWardrobe);
+      expect(await inUse(page)).toBe(replaced);
       await page.evaluate(() => __shell.flush());
-      const written = await storedDocument(page, host);
-      expect([written.forecast, written.settings.place]).toEqual([null, null]);
-      await expect(page.locator('#toast')).not.toHaveText(/Forecast updated/);
+      expect(await storedDocument(page, host)).toEqual(JSON.parse(replaced));
+      expect(await page.locator('#toast').textContent()).toBe(said);
     });
   }
 });

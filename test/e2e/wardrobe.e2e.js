@@ -340,6 +340,13 @@ test.describe('wardrobe from the app\'s files', () => {
     return Promise.all(doc.items.map(async (p) => (await QuenStore.getPhoto(p.photo)).startsWith('data:image/png') === p.cutout));
   });
   const SAVING_LOCKS = ['#p-save', '#p-skip', '#lift', '#tol', '#rot-l', '#rot-r', '#replace-photo'];
+  // Saves the piece with the store's answer to its new photo held; gives the release.
+  async function saveWithPhotoHeld(page) {
+    const answers = await holdPhotoAnswers(page, 'put', 'p');
+    await page.locator('#p-save').click();
+    await answers.held();
+    return answers.release;
+  }
 
   test('while a piece is on its way to the store, Skip, Delete and the photo tools wait; closing then still counts it', async ({ page, openApp }) => {
     await start(page, openApp);
@@ -347,23 +354,19 @@ test.describe('wardrobe from the app\'s files', () => {
     await pickFiles(page, '#add-pieces', await garmentFiles(page, 3));
     await waitForPiece(page, 'Piece 1 of 3');
     await page.locator('#p-cat button', { hasText: 'Top' }).click();
-    let photoAnswers = await holdPhotoAnswers(page, 'put', 'p');
-    await page.locator('#p-save').click();
-    await photoAnswers.held();
+    let release = await saveWithPhotoHeld(page);
     for (const control of SAVING_LOCKS) await expect(page.locator(control), control).toBeDisabled();
-    await photoAnswers.release();
+    await release();
     await waitForPiece(page, 'Piece 2 of 3');
     for (const control of SAVING_LOCKS) await expect(page.locator(control), control).toBeEnabled();
 
     // Closed while the second piece is on its way: the toast counts it once it is stored.
     await page.locator('#p-cat button', { hasText: 'Shoes' }).click();
     await page.locator('#lift').uncheck();
-    photoAnswers = await holdPhotoAnswers(page, 'put', 'p');
-    await page.locator('#p-save').click();
-    await photoAnswers.held();
+    release = await saveWithPhotoHeld(page);
     await page.keyboard.press('Escape');
     await expect(dialog(page)).not.toBeVisible();
-    await photoAnswers.release();
+    await release();
     await expect(page.locator('#toast')).toHaveText('Added 2 pieces to your wardrobe.');
     await expect(page.locator('#grid .card')).toHaveCount(2);
 
@@ -371,11 +374,9 @@ test.describe('wardrobe from the app\'s files', () => {
     await page.locator('#grid .card').first().click();
     await expect(page.locator('#rot-r')).toBeEnabled();
     await page.locator('#rot-r').click();
-    photoAnswers = await holdPhotoAnswers(page, 'put', 'p');
-    await page.locator('#p-save').click();
-    await photoAnswers.held();
+    release = await saveWithPhotoHeld(page);
     for (const control of [...SAVING_LOCKS, '#p-delete']) await expect(page.locator(control), control).toBeDisabled();
-    await photoAnswers.release();
+    await release();
     await expect(dialog(page)).not.toBeVisible();
     await flush(page);
     expect(await photosMatchFlags(page)).toEqual([true, true]);
@@ -387,15 +388,13 @@ test.describe('wardrobe from the app\'s files', () => {
     await pickFiles(page, '#add-pieces', await garmentFiles(page, 1));
     await waitForPiece(page, 'New piece');
     await page.locator('#p-cat button', { hasText: 'Top' }).click();
-    const photoAnswers = await holdPhotoAnswers(page, 'put', 'p');
-    await page.locator('#p-save').click();
-    await photoAnswers.held();
+    const release = await saveWithPhotoHeld(page);
     await page.keyboard.press('Escape');
     await page.locator('.nav button[data-view="settings"]').click();
     await page.locator('#wipe').click();
     await page.locator('#confirm-yes').click();
     await expect(page.locator('#toast')).toHaveText('Everything was deleted.');
-    await photoAnswers.release();
+    await release();
     await expect(page.locator('#toast')).toHaveText('The wardrobe was replaced while this piece was being saved, so it was not kept.');
     await flush(page);
     expect((await storedDocument(page, null)).items).toEqual([]);
