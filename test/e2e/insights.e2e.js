@@ -222,3 +222,30 @@ test('a held piece that goes into the wash from Today\'s pieces is let go with a
   // The only bottom is in the wash, so the day has no look to show until it is back.
   await expect(page.locator('#look-host .empty-look h2')).toHaveText('A few more pieces');
 });
+
+test('Send worn pieces to the wash: marking a day worn washes the look\'s washable pieces, unmarking takes the wash back', async ({ page, openApp }) => {
+  const piece = (id, name, category) => ({ id, name, category, colors: [{ family: 'navy', hex: '#1f2a44' }], wornDates: [] });
+  const host = await open(page, openApp, doc([piece('tee', 'White tee', 'top'), piece('jeans', 'Blue jeans', 'bottom'),
+    piece('loafers', 'Loafers', 'shoes')]));
+  const washDays = async () => Object.fromEntries((await storedDocument(page, host)).items.map((p) => [p.id, p.washUntil || null]));
+  // Off by default: a worn day sends nothing to the wash.
+  await page.locator('#worn').click();
+  await toastText(page, 'Marked as worn. Vestrolande will rest these pieces for a few days.');
+  await page.locator('#worn').click();
+  await toastText(page, 'Unmarked.');
+  await expect.poll(washDays).toEqual({ tee: null, jeans: null, loafers: null });
+
+  await nav(page, 'settings');
+  await page.locator('#wash-worn').check();
+  await nav(page, 'style');
+  await page.locator('#look-pieces li', { hasText: 'White tee' }).getByRole('button', { name: 'Keep' }).click();
+  await page.locator('#worn').click();
+  await toastText(page, 'Marked as worn. 2 pieces went into the wash; “White tee” is no longer kept.');
+  await expect.poll(washDays).toEqual({ tee: '2025-03-06', jeans: '2025-03-07', loafers: null });
+  expect(await page.evaluate(() => [...__shell.locks])).toEqual([]);
+  await expect(page.locator('#look-pieces li', { hasText: 'Blue jeans' }).locator('small')).toHaveText('Bottom · In the wash until Fri 7 Mar');
+
+  await page.locator('#worn').click();
+  await toastText(page, 'Unmarked.');
+  await expect.poll(washDays).toEqual({ tee: null, jeans: null, loafers: null });
+});
