@@ -2716,13 +2716,17 @@
     const named = weeks.map((week, i) => starts[i] || (i === 0 && !starts[1] && !starts[2] && week.find(Boolean)));
     const months = h('div', { class: 'in-months', 'aria-hidden': 'true' }, h('span'),
       named.map((day) => h('span', { text: day ? MO[Number(day.date.slice(5, 7)) - 1] : '' })));
+    // Each row is one weekday, so a day's label is read off its key without a date object each.
+    const year = today.slice(0, 4);
+    const dayText = (key, row) => `${WD[(row + 1) % 7]} ${Number(key.slice(8))} ${MO[Number(key.slice(5, 7)) - 1]}` +
+      (key.startsWith(year) ? '' : ` ${Number(key.slice(0, 4))}`);
     const grid = h('div', { class: 'in-cal', role: 'grid', 'aria-label': 'Wear calendar, last 12 months', onkeydown: moveInCalendar },
       Array.from({ length: 7 }, (_, row) => h('div', { role: 'row' },
         h('span', { class: 'in-wd', 'aria-hidden': 'true', text: row % 2 === 0 ? WD[(row + 1) % 7] : '' }),
         weeks.map((week) => {
           const day = week[row];
           if (!day) return h('span', { class: 'in-day out', 'aria-hidden': 'true' });
-          const label = `${fmtDay(day.date)}: ${day.count ? `${plural(day.count, 'piece')} worn` : 'nothing worn'}`;
+          const label = `${dayText(day.date, row)}: ${day.count ? `${plural(day.count, 'piece')} worn` : 'nothing worn'}`;
           return h('span', {
             role: 'gridcell', class: `in-day s${day.shade}`, tabindex: day.date === today ? '0' : '-1',
             'aria-label': label, title: label, dataset: { date: day.date },
