@@ -2638,7 +2638,6 @@
     }
     const entries = QuenInsights.index(pieces, today);
     const { most, least } = QuenInsights.ranking(entries, period);
-    const calendar = calendarPanel(QuenInsights.calendar(entries, today), today);
     $('insights').replaceChildren(
       headlineBand(QuenInsights.headline(entries, period), period),
       h('div', { class: 'in-pair' },
@@ -2646,13 +2645,10 @@
         rankPanel('Least worn', least, 'Every piece is among the most worn.')),
       forgottenPanel(QuenInsights.forgotten(entries, today)),
       valuePanel(QuenInsights.value(entries)),
-      calendar,
+      calendarPanel(QuenInsights.calendar(entries, today), today),
       h('div', { class: 'in-pair' },
         categoryPanel(QuenInsights.categories(entries, period, QuenEngine.CATEGORY_IDS)),
         colourPanel(QuenInsights.families(entries, period, QuenEngine.FAMILY_IDS))));
-    // A calendar wider than the window scrolls; it opens on the latest weeks.
-    const weeks = calendar.querySelector('.in-cal-wrap');
-    weeks.scrollLeft = weeks.scrollWidth;
   }
 
   function headlineBand(figures, period) {

@@ -92,11 +92,20 @@
     };
   }
 
-  const wearsIn = (entry, start, end) => {
-    let n = 0;
-    for (const day of entry.days) if (day >= start && day <= end) n += 1;
-    return n;
-  };
+  /** The first index of a sorted list whose day is not before `day`. */
+  function firstFrom(days, day) {
+    let lo = 0;
+    let hi = days.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (days[mid] < day) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo;
+  }
+
+  // A piece's worn days are sorted, so the wears of a period are found by two searches.
+  const wearsIn = (entry, start, end) => firstFrom(entry.days, `${end}\uffff`) - firstFrom(entry.days, start);
 
   /** In the wardrobe by that day: joined by then, worn by then, or with no known day of joining. */
   const ownedBy = (entry, day) => !entry.since || entry.since <= day || (entry.first !== '' && entry.first <= day);
@@ -266,8 +275,19 @@
 
   // ---- Money ----
 
+  // Number formats take a while to make, and a view writes many amounts: each is made once.
+  const made = new Map();
+  function once(key, make) {
+    if (!made.has(key)) made.set(key, make());
+    return made.get(key);
+  }
+
   /** The currency symbol of a locale's region ("€" for de-DE, "CHF" for de-CH), or '' when unknown. */
   function currencyOf(locale) {
+    return once(`currency ${locale}`, () => localCurrency(locale));
+  }
+
+  function localCurrency(locale) {
     try {
       const region = new Intl.Locale(locale).maximize().region;
       const code = REGION_CURRENCY[region];
@@ -289,9 +309,9 @@
     const digits = Number.isInteger(cents) ? 0 : 2;
     let parts;
     try {
-      parts = new Intl.NumberFormat(locale, {
+      parts = once(`amount ${locale} ${digits}`, () => new Intl.NumberFormat(locale, {
         style: 'currency', currency: 'EUR', minimumFractionDigits: digits, maximumFractionDigits: digits,
-      }).formatToParts(cents);
+      })).formatToParts(cents);
     } catch {
       return symbol ? `${symbol} ${cents.toFixed(digits)}` : cents.toFixed(digits);
     }
