@@ -8,7 +8,7 @@ const { seed, stored } = require('./support/documents');
 const { FORECAST } = require('./support/network');
 const { fixturesDir } = require('./support/paths');
 
-const VIEWS = ['style', 'studio', 'week', 'wardrobe', 'looks', 'settings'];
+const VIEWS = ['style', 'studio', 'week', 'wardrobe', 'looks', 'insights', 'settings'];
 const UNREADABLE = 'Your saved wardrobe could not be read. Nothing will be overwritten until you restore a backup (Restore, bottom left).';
 const MEMORY_ONLY = 'This browser is not allowing storage for local files, so changes will be lost when you close the window. Open the file in Chrome, Edge or Firefox (not a private window), or export backups.';
 
@@ -182,12 +182,19 @@ test.describe('saving under the host', { tag: '@host' }, () => {
       return route.fulfill({ json: { ok: false, error: 'The data folder could not be read.' } });
     });
     await reload(page);
-    expect(await bannerState(page)).toEqual({
-      hidden: false, text: 'Saved wardrobe could not be loaded: The data folder could not be read.', kind: null,
-    });
-    await page.evaluate(async () => { __shell.save(); await __shell.flush(); });
+    // The banner says that changes are not being saved, and why, and stays while the user works.
+    const notSaved = {
+      hidden: false,
+      text: 'Saved wardrobe could not be loaded: The data folder could not be read. Changes are not being saved, so that ' +
+        'the stored wardrobe is not overwritten. Reload to try again, or restore a backup (Restore, bottom left).',
+      kind: null,
+    };
+    expect(await bannerState(page)).toEqual(notSaved);
+    await page.locator('#look-host').getByRole('button', { name: 'Sample wardrobe' }).click();
+    await page.evaluate(async () => { await __shell.flush(); });
     expect(await writes()).toEqual([]);
     expect(await stored(page, host)).toBe(text);
+    expect(await bannerState(page)).toEqual(notSaved);
   });
 
   test('leaving within the debounce writes the change and asks first; leaving later asks nothing', async ({ context, host }) => {
@@ -450,7 +457,7 @@ test.describe('shell helpers', () => {
     expect(actions).toEqual({
       frozen: true,
       members: ['addPieces', 'exportBackup', 'importBackup'],
-      globals: ['QuenEngine', 'QuenImaging', 'QuenPictures', 'QuenSamples', 'QuenStore', 'QuenWeather', 'quenActions'],
+      globals: ['QuenEngine', 'QuenImaging', 'QuenInsights', 'QuenPictures', 'QuenSamples', 'QuenStore', 'QuenWeather', 'quenActions'],
     });
     // With a dialog open the file chooser stays shut; with none it opens.
     let chooser = false;
