@@ -1305,16 +1305,24 @@
   // change to the document or to the held pieces, or another day, leaves them unused.
   let upcoming = null;
   const upcomingKey = () => `${revision}|${selectedDate}|${[...locks].sort().join(',')}`;
+
+  /** The suggestions worked out for this very state, when every piece in them is still in use. */
+  function upcomingNow() {
+    const ready = upcoming && upcoming.key === upcomingKey() && upcoming.items === state.items ? upcoming : null;
+    const inUse = (piece) => byId(piece.id) === piece && !piece.archived;
+    return ready && ready.alts.every((alt) => alt.items.every(inUse)) ? ready : null;
+  }
+
   const whenIdle = (work) => (window.requestIdleCallback ? requestIdleCallback(work, { timeout: 1000 }) : setTimeout(work, 100));
 
   function prepareStyleAgain() {
-    if (upcoming && upcoming.key === upcomingKey()) return;
+    if (upcomingNow()) return;
     upcoming = null;
     whenIdle(() => {
       const key = upcomingKey();
-      if (view !== 'style' || (upcoming && upcoming.key === key) || !QuenEngine.canStyle(items())) return;
+      if (view !== 'style' || upcomingNow() || !QuenEngine.canStyle(items())) return;
       const next = newSeed();
-      upcoming = { key, seed: next, alts: suggestFor(selectedDate, { seed: next }) };
+      upcoming = { key, items: state.items, seed: next, alts: suggestFor(selectedDate, { seed: next }) };
       warmAhead(upcoming);
     });
   }
@@ -1330,7 +1338,7 @@
   }
 
   function styleAgain() {
-    const ready = upcoming && upcoming.key === upcomingKey() ? upcoming : null;
+    const ready = upcomingNow();
     upcoming = null;
     seed = ready ? ready.seed : newSeed();
     computeLook(true, ready && ready.alts);

@@ -57,7 +57,7 @@
     const fromHost = typeof store.photoUrl === 'function';
     const drawings = new Map();   // drawing, colour and accent -> the drawing's address
     const shown = new Map();      // stored id -> an address known to show it
-    const missing = new Set();    // photo ids the store has no picture for
+    const missing = new Set();    // photo ids the store has no picture for (one that does not decode is not counted)
     const loading = new Map();    // stored id -> promise of its address (null when missing)
     const objectUrls = new Map(); // stored id -> object URL made here, least recently shown first
     let generation = 0;           // a reset makes every load still under way forget its answer
@@ -68,7 +68,7 @@
       while (running < LOADS_AT_ONCE && queue.length) {
         const [work, resolve] = queue.shift();
         running += 1;
-        work().catch(() => null).then((value) => {
+        work().catch(() => ({ broken: true })).then((value) => {
           running -= 1;
           resolve(value);
           pump();
@@ -163,7 +163,11 @@
     /** The address that shows a small version just made. */
     const madeUrl = (id, { blob, stored }) => (fromHost && stored ? store.photoUrl(id) : keepObjectUrl(id, blob));
 
-    /** The address that shows a stored picture, made when it is a small version not stored yet; null when the photo is missing. */
+    /**
+     * The address that shows a stored picture, made when it is a small version not stored yet:
+     * { url }, or { absent: true } when the store has no such photo. A photo that does not decode
+     * makes it throw.
+     */
     async function find(id, photoId) {
       const mine = generation;
       let url = null;
@@ -173,7 +177,7 @@
       }
       if (!url) {
         const blob = await photoBlob(photoId);
-        if (!blob) return null;
+        if (!blob) return { absent: true };
         if (id === photoId) {
           url = fromHost ? store.photoUrl(id) : keepObjectUrl(id, blob);
         } else {
@@ -183,18 +187,19 @@
           url = madeUrl(id, made);
         }
       }
-      return mine === generation ? url : null;
+      return { url: mine === generation ? url : null };
     }
 
+    /** The address that shows a stored picture; null when there is none to show. */
     function load(id, photoId) {
       if (!loading.has(id)) {
         const mine = generation;
-        loading.set(id, inTurn(() => find(id, photoId)).then((url) => {
+        loading.set(id, inTurn(() => find(id, photoId)).then((found) => {
           if (mine !== generation) return null;
           loading.delete(id);
-          if (url) shown.set(id, url);
-          else missing.add(photoId);
-          return url;
+          if (found.url) shown.set(id, found.url);
+          if (found.absent) missing.add(photoId);
+          return found.url || null;
         }));
       }
       return loading.get(id);
@@ -275,12 +280,22 @@
       });
     }
 
-    /** The address of a piece's whole picture: its drawing, its photo, or the missing-photo card. */
+    /**
+     * The address of a piece's whole picture: its drawing, its photo, or the missing-photo card when
+     * the store has no photo. A photo that is there but does not decode is given as it is, so that
+     * whoever draws it can say so.
+     */
     async function full(piece) {
       if (piece.art) return drawingOf(piece);
       if (!piece.photo || missing.has(piece.photo)) return MISSING;
-      if (fromHost) return store.photoUrl(piece.photo);
-      return (await store.getPhoto(piece.photo)) || MISSING;
+      if (!fromHost) return (await store.getPhoto(piece.photo)) || MISSING;
+      const url = store.photoUrl(piece.photo);
+      const asked = await fetch(url, { method: 'HEAD' }).catch(() => null);
+      if (asked && asked.status === 404) {
+        missing.add(piece.photo);
+        return MISSING;
+      }
+      return url;
     }
 
     /** Keeps the small version of a photo just stored, made from its canvas. */

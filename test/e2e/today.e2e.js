@@ -87,6 +87,28 @@ test('a new user: the welcome panel, the sample wardrobe, alternatives and the t
   await expect(page.locator('#alts button')).toHaveCount(0);
 });
 
+test('Style again, worked out while the page is idle, follows what changed meanwhile: a deleted piece never comes back', async ({ page, openApp }) => {
+  await start(page, openApp);
+  await withSamples(page);
+  const idle = () => page.evaluate(() => new Promise((resolve) => requestIdleCallback(() => requestIdleCallback(resolve))));
+  // Held, the board's first piece is in every look worked out next; then it goes from the wardrobe.
+  const [gone] = await lookIds(page);
+  const name = await page.evaluate((id) => __shell.byId(id).name, gone);
+  await page.locator('#look-pieces li', { hasText: name }).getByRole('button', { name: 'Keep' }).click();
+  await idle();
+  await page.locator('.nav button[data-view="wardrobe"]').click();
+  await page.locator('#grid .card', { hasText: name }).first().click();
+  await page.locator('#p-delete').click();
+  await page.locator('#confirm-yes').click();
+  await page.locator('.nav button[data-view="style"]').click();
+  for (let i = 0; i < 6; i++) {
+    await idle();
+    await page.locator('#shuffle').click();
+    expect(await page.evaluate(() => __shell.alts.flatMap((alt) => alt.items.map((p) => p.id)))).not.toContain(gone);
+    expect(await lookIds(page)).not.toContain(gone);
+  }
+});
+
 test('Keep holds a piece through Style again; remove only on optional pieces; the Add row and the swap dialog', async ({ page, openApp }) => {
   await start(page, openApp);
   await withSamples(page);
