@@ -11,7 +11,8 @@
 //   3. The page's JS heap (after a garbage collection) and its pictures' decoded size (width ×
 //      height × 4 bytes of each distinct picture on the page) after opening the 1,000-piece wardrobe.
 //   4. "Style again" on 300 pieces with 300 photos, every small version made beforehand as the
-//      editor makes it, clicked at a person's pace: click to the new board painted, and to its
+//      editor makes it, a second after the last board (as a person clicks) and a quarter of a
+//      second after it (its entrance still playing): click to the new board painted, and to its
 //      pictures painted (median).
 // Prints figures; never passes or fails on them.
 //   node bench/today.bench.js [clicks] [openings]
@@ -217,12 +218,14 @@ async function smallVersions(version, browser, jpegs) {
   }
 }
 
-// "Style again" at a person's pace (a pause of PAUSE_MS before each click), in rounds of ten
-// clicks that alternate between the versions, on a freshly opened page each round.
-const PAUSE_MS = 250;
+// "Style again" after a pause before each click: a second, as a person looks at a look before
+// asking for another, and a quarter of a second, while the last board's entrance still plays and
+// so every frame waits for the display's. In rounds of ten clicks that alternate between the
+// versions, on a freshly opened page each round.
+const PAUSES_MS = [1000, 250];
 const ROUND = 10;
 
-async function styleAgainRound(browser, host) {
+async function styleAgainRound(browser, host, pause) {
   const page = await browser.open(host.url);
   try {
     return await page.evaluate(`(async () => {
@@ -230,7 +233,7 @@ async function styleAgainRound(browser, host) {
       await until(() => document.querySelector('#look-host .flatlay') && picturesIn(), 'the first board');
       const times = [];
       for (let i = 0; i < ${ROUND + 3}; i++) {
-        await new Promise((resolve) => setTimeout(resolve, ${PAUSE_MS}));
+        await new Promise((resolve) => setTimeout(resolve, ${pause}));
         const before = document.querySelector('#look-host .flatlay');
         const t0 = performance.now();
         document.getElementById('shuffle').click();
@@ -255,9 +258,11 @@ async function styleAgain(versions, browser, jpegs, smalls) {
     for (const name of Object.keys(versions)) {
       hosts[name] = (await hostWith(versions[name], { pieces: 300, photos: 300 }, jpegs, name === 'now' ? smalls : null)).host;
     }
-    const times = Object.fromEntries(Object.keys(versions).map((name) => [name, []]));
+    const times = PAUSES_MS.map(() => Object.fromEntries(Object.keys(versions).map((name) => [name, []])));
     for (let round = 0; round < Math.ceil(clicks / ROUND); round++) {
-      for (const name of Object.keys(versions)) times[name].push(...await styleAgainRound(browser, hosts[name]));
+      for (const [i, pause] of PAUSES_MS.entries()) {
+        for (const name of Object.keys(versions)) times[i][name].push(...await styleAgainRound(browser, hosts[name], pause));
+      }
     }
     return times;
   } finally {
@@ -326,15 +331,18 @@ async function main() {
     side('  distinct pictures', mb.pictures.count, mn.pictures.count, String);
 
     const smalls = await smallVersions(versions.now, browser, jpegs);
-    const clicked = await styleAgain(versions, browser, jpegs, smalls);
-    const of = (name, key) => median(clicked[name].map((t) => t[key]));
-    console.log(`Style again, 300 pieces with 300 photos, ${PAUSE_MS} ms between clicks, median of ${clicked.now.length} clicks ` +
-      'in rounds taking turns (target: board under 16 ms, 2× faster):');
-    side('click to board painted', of('before', 'board'), of('now', 'board'));
-    side('  of which the click\'s script', of('before', 'script'), of('now', 'script'));
-    side('click to its pictures painted', of('before', 'pictures'), of('now', 'pictures'));
-    side('slowest click to board painted', Math.max(...clicked.before.map((t) => t.board)),
-      Math.max(...clicked.now.map((t) => t.board)));
+    const rounds = await styleAgain(versions, browser, jpegs, smalls);
+    for (const [i, pause] of PAUSES_MS.entries()) {
+      const clicked = rounds[i];
+      const of = (name, key) => median(clicked[name].map((t) => t[key]));
+      console.log(`Style again, 300 pieces with 300 photos, ${pause} ms before each click, median of ${clicked.now.length} clicks ` +
+        'in rounds taking turns (target: board under 16 ms, 2× faster):');
+      side('click to board painted', of('before', 'board'), of('now', 'board'));
+      side('  of which the click\'s script', of('before', 'script'), of('now', 'script'));
+      side('click to its pictures painted', of('before', 'pictures'), of('now', 'pictures'));
+      side('slowest click to board painted', Math.max(...clicked.before.map((t) => t.board)),
+        Math.max(...clicked.now.map((t) => t.board)));
+    }
   } finally {
     await browser.close();
   }
