@@ -87,8 +87,11 @@ const OPENED = `(async () => {
   await until(() => window.__marks && window.__marks.drawn, 'the first draw');
   await painted();
   const drawnPainted = performance.now();
-  await until(picturesIn, 'the board pictures');
-  await painted();
+  // Pictures already in when the board was painted were painted with it.
+  if (!picturesIn()) {
+    await until(picturesIn, 'the board pictures');
+    await painted();
+  }
   const picturesPainted = performance.now();
   const nav = performance.getEntriesByType('navigation')[0];
   const files = performance.getEntriesByType('resource');
@@ -241,8 +244,10 @@ async function styleAgainRound(browser, host, pause) {
         await painted();
         const board = performance.now() - t0;
         if (document.querySelector('#look-host .flatlay') === before) throw new Error('The board was not drawn again.');
-        await until(picturesIn, 'the pictures');
-        await painted();
+        if (!picturesIn()) {
+          await until(picturesIn, 'the pictures');
+          await painted();
+        }
         times.push({ board, pictures: performance.now() - t0, script });
       }
       return times.slice(3);
