@@ -24,9 +24,9 @@
   const JPEG_QUALITY = 0.86;
   const BACKGROUND = 1; // mask bits of the fill
   const FAR = 2;
-  const RING_BORDERS = 4;
-  const MAX_GUESS = 0.85; // share of the picture beyond which the border fill is not trusted
-  const TOUCH_ROUNDS = 2; // learn-and-cut rounds after a brush stroke // queue places the fill first uses as a ring, in border lengths (w + h)
+  const RING_BORDERS = 4; // queue places the fill first uses as a ring, in border lengths (w + h)
+  const TOLERANCE_NATS = 2; // how far the tolerance leans the cut, per default tolerance away from it
+  const TOUCH_ROUNDS = 1; // a stroke cuts again with the automatic cut's models: it changes what it covers
 
   // Redmean weighted distance, divided by 3: about 1 for one step in every channel.
   function colourDistance(r1, g1, b1, r2, g2, b2) {
@@ -309,20 +309,23 @@
   const segmenter = () => (typeof module === 'object' && module && module.exports ? require('./segment.js') : window.QuenSegment);
 
   // What a cut-out of this picture needs that stays the same between brush strokes: the
-  // working picture, the fill from the border as a first guess of the background, and the
-  // segmentation's models. Null when no border colour could be sampled.
-  // A fill that took nearly everything ran into the garment; then only the band along the
-  // frame counts as a guess.
+  // working picture and the segmentation's models. Null when no border colour could be
+  // sampled. The tolerance leans the cut towards the background wherever the fill from the
+  // border reaches: not at all at the default, more above it, less below it.
   function cutoutModel(pixels, tolerance) {
     const S = segmenter();
     const size = S.workingSize(pixels.width, pixels.height);
     const work = S.reduce(pixels, size.width, size.height);
     const references = borderClusters(work);
     if (references.length === 0) return null;
-    const fill = floodBackground(work, references, tolerance || DEFAULT_TOLERANCE);
-    const guess = Uint8Array.from(fill.mask, (bits) => bits & BACKGROUND);
-    if (fill.count > MAX_GUESS * guess.length) guess.fill(0);
-    const model = S.prepare(work, guess);
+    const tol = tolerance || DEFAULT_TOLERANCE;
+    const lean = new Float32Array(work.width * work.height);
+    if (tol !== DEFAULT_TOLERANCE) {
+      const fill = floodBackground(work, references, tol);
+      const nats = (TOLERANCE_NATS * (tol - DEFAULT_TOLERANCE)) / DEFAULT_TOLERANCE;
+      for (let i = 0; i < lean.length; i++) if (fill.mask[i] & BACKGROUND) lean[i] = nats;
+    }
+    const model = S.prepare(work, lean);
     const automatic = S.solve(model, null);
     if (automatic) S.clean(automatic, work.width, work.height, null);
     return { pixels, work, model, fg: model.fg, bg: model.bg, scale: size.width / pixels.width, automatic };

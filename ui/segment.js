@@ -1,5 +1,5 @@
-// Garment segmentation: from a photo and a rough guess of its background, the mask of the
-// garment. Colour-and-texture models of garment and background (Gaussian mixtures in Lab
+// Garment segmentation: the mask of the garment in a photo. Colour-and-texture models of
+// garment and background (Gaussian mixtures in Lab
 // plus a local texture measure), a minimum cut on the pixel grid with contrast-sensitive
 // smoothness, iterated at a working size; the mask is carried back to full size along the
 // picture's own edges, then cleaned. Brush strokes enter the cut as hard constraints.
@@ -10,12 +10,13 @@
   const WORK_SIDE = 400; // longest side of the working picture
   const COMPONENTS = 5; // Gaussians per mixture
   const DIMENSIONS = 4; // L, a, b, texture
-  const ITERATIONS = 4; // learn-and-cut rounds of the automatic cut-out
+  const ITERATIONS = 3; // learn-and-cut rounds of the automatic cut-out
+  const NEIGHBOURS = 4; // of the cut's grid: the four side neighbours (8 adds the diagonals)
   const TEXTURE_WEIGHT = 1.2; // texture units against Lab units
   const SMOOTHNESS = 40; // weight of an edge between two alike neighbours, in nats
   const BORDER_PRIOR = 2.5; // nats against the garment right at the frame, fading inwards
   const BORDER_REACH = 0.08; // of the shorter side: how far that prior reaches
-  const BAND = 0.015; // of the shorter side: the outer band that surely shows background
+  const BAND = 0.015; // of the shorter side: the outer band taken for background at first
   const SCALE = 64; // nats to whole capacity units of the cut
   const HARD = 1 << 26; // capacity of a hard constraint
   const MIN_SAMPLES = 40; // fewer samples than this and a mixture is not worth learning
@@ -382,7 +383,7 @@
   function edgeCapacities(g, f) {
     const { width: w, height: h, W, H } = g;
     const cap = new Int32Array(W * H * 8);
-    const pairs = [[1, 0, 0, 1], [0, 1, 2, 3], [1, 1, 4, 5], [-1, 1, 6, 7]];
+    const pairs = [[1, 0, 0, 1], [0, 1, 2, 3], [1, 1, 4, 5], [-1, 1, 6, 7]].filter((pair) => pair[2] < NEIGHBOURS);
     const diff = (i, j) => {
       const a = i * DIMENSIONS;
       const b = j * DIMENSIONS;
@@ -482,7 +483,7 @@
       let from = -1;
       let dir = -1;
       if (tree[p] === SOURCE) {
-        for (let d = 0; d < 8; d++) {
+        for (let d = 0; d < NEIGHBOURS; d++) {
           if (cap[p * 8 + d] === 0) continue;
           const q = p + offsets[d];
           const t = tree[q];
@@ -503,7 +504,7 @@
           }
         }
       } else {
-        for (let d = 0; d < 8; d++) {
+        for (let d = 0; d < NEIGHBOURS; d++) {
           const q = p + offsets[d];
           if (cap[q * 8 + (d ^ 1)] === 0) continue;
           const t = tree[q];
@@ -595,7 +596,7 @@
         const side = tree[o];
         let best = -1;
         let bestDist = Infinity;
-        for (let d = 0; d < 8; d++) {
+        for (let d = 0; d < NEIGHBOURS; d++) {
           const q = o + offsets[d];
           if (tree[q] !== side) continue;
           if ((side === SOURCE ? cap[q * 8 + (d ^ 1)] : cap[o * 8 + d]) === 0) continue;
@@ -635,7 +636,7 @@
           dist[o] = bestDist + 1;
           continue;
         }
-        for (let d = 0; d < 8; d++) {
+        for (let d = 0; d < NEIGHBOURS; d++) {
           const q = o + offsets[d];
           if (tree[q] !== side) continue;
           const pq = parent[q];
@@ -660,28 +661,29 @@
 
   // ---- The cut-out at working size ----
 
-  // Everything the cut needs that stays the same between brush strokes.
-  // `guess`: per working pixel 1 where a fill from the border took it for background.
-  function prepare(work, guess) {
+  // Everything the cut needs that stays the same between brush strokes. `lean`: per working
+  // pixel, nats that make the garment side dearer there (negative: cheaper).
+  function prepare(work, lean) {
     const { width: w, height: h } = work;
     const n = w * h;
     const f = features(work);
     const g = grid(w, h);
     const edges = edgeCapacities(g, f);
-    // The outer band: background unless the garment runs off the picture there.
+    // The outer band first stands for the background; the garment may still run off the
+    // picture there, so it is no constraint.
     const band = Math.max(1, Math.round(BAND * Math.min(w, h)));
     const reach = Math.max(1, BORDER_REACH * Math.min(w, h));
-    const edgeness = new Float32Array(n);
-    const sure = new Uint8Array(n);
+    const prior = new Float32Array(n);
+    const outer = new Uint8Array(n);
     for (let y = 0; y < h; y++) {
       for (let x = 0; x < w; x++) {
         const i = y * w + x;
         const d = Math.min(x, y, w - 1 - x, h - 1 - y);
-        edgeness[i] = Math.max(0, 1 - d / reach);
-        if (d < band && guess[i]) sure[i] = 1;
+        prior[i] = BORDER_PRIOR * Math.max(0, 1 - d / reach) + (lean ? lean[i] : 0);
+        outer[i] = d < band ? 1 : 0;
       }
     }
-    return { width: w, height: h, n, f, g, edges, guess, sure, edgeness, fg: null, bg: null };
+    return { width: w, height: h, n, f, g, edges, prior, outer, fg: null, bg: null, costs: null };
   }
 
   // Hard constraints of the strokes at working size: 1 keep, 2 remove; later strokes win.
@@ -724,43 +726,41 @@
     }
   }
 
-  // One minimum cut with the current mixtures and constraints.
+  // One minimum cut with the current mixtures and constraints (1 keep, 2 remove).
   function cut(model, constraint) {
     const { n, width: w, f, g } = model;
-    const costF = mixtureCost(model.fg, f, n, new Float64Array(n));
-    const costB = mixtureCost(model.bg, f, n, new Float64Array(n));
+    // A touch-up cuts with the mixtures of the automatic cut's last round: their costs are kept.
+    if (!model.costs || model.costs.fg !== model.fg || model.costs.bg !== model.bg) {
+      model.costs = { fg: model.fg, bg: model.bg, costF: mixtureCost(model.fg, f, n, new Float64Array(n)), costB: mixtureCost(model.bg, f, n, new Float64Array(n)) };
+    }
+    const { costF, costB } = model.costs;
     const terminal = new Int32Array(g.W * g.H);
-    for (let i = 0; i < n; i++) {
-      const p = at(g, i % w, (i / w) | 0);
-      const c = constraint[i];
-      if (c === 1) terminal[p] = HARD;
-      else if (c === 2) terminal[p] = -HARD;
-      else {
-        // Cost of the garment side minus cost of the background side, in capacity units.
-        const garment = costF[i] + BORDER_PRIOR * model.edgeness[i];
-        terminal[p] = Math.round((costB[i] - garment) * SCALE);
+    for (let y = 0, i = 0; y < model.height; y++) {
+      for (let x = 0, p = at(g, 0, y); x < w; x++, i++, p++) {
+        const c = constraint ? constraint[i] : 0;
+        if (c === 1) terminal[p] = HARD;
+        else if (c === 2) terminal[p] = -HARD;
+        else terminal[p] = Math.round((costB[i] - costF[i] - model.prior[i]) * SCALE);
       }
     }
     return maxflow(g, terminal, Int32Array.from(model.edges));
   }
 
-  // The automatic cut-out (and its touch-ups): learn both mixtures from the guess, then
-  // alternate cutting and learning. Strokes are hard constraints in every round.
-  function solve(model, strokeMask, rounds = ITERATIONS) {
-    const { n, f, guess, sure } = model;
-    const constraint = new Uint8Array(n);
-    for (let i = 0; i < n; i++) constraint[i] = strokeMask && strokeMask[i] ? strokeMask[i] : sure[i] ? 2 : 0;
+  // The automatic cut-out (and its touch-ups): learn both mixtures from a first guess (the
+  // outer band background, the rest garment), then alternate cutting and learning. Strokes
+  // are hard constraints in every round and join the first guess.
+  function solve(model, constraint, rounds = ITERATIONS) {
+    const { n, f, outer } = model;
     let labels = new Uint8Array(n);
     if (!model.bg || !model.fg) {
-      // First guess: background where the fill went or the band is, garment elsewhere.
+      for (let i = 0; i < n; i++) labels[i] = outer[i] ? 0 : 1;
+      if (constraint) for (let i = 0; i < n; i++) if (constraint[i]) labels[i] = constraint[i] === 1 ? 1 : 0;
       const bgSelect = new Uint8Array(n);
-      for (let i = 0; i < n; i++) bgSelect[i] = guess[i] || model.edgeness[i] >= 1 - BAND / BORDER_REACH ? 1 : 0;
-      for (let i = 0; i < n; i++) labels[i] = bgSelect[i] ? 0 : 1;
+      for (let i = 0; i < n; i++) bgSelect[i] = 1 - labels[i];
       model.bg = learnMixture(f, sampleIndices(bgSelect, 12000), 1);
       model.fg = learnMixture(f, sampleIndices(labels, 12000), 2);
+      if (!model.bg || !model.fg) return null;
     }
-    for (let i = 0; i < n; i++) if (constraint[i]) labels[i] = constraint[i] === 1 ? 1 : 0;
-    if (!model.bg || !model.fg) return null;
     for (let round = 0; round < rounds; round++) {
       labels = cut(model, constraint);
       if (round === rounds - 1) break;
