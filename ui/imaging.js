@@ -26,6 +26,7 @@
   const FAR = 2;
   const RING_BORDERS = 4; // queue places the fill first uses as a ring, in border lengths (w + h)
   const TOLERANCE_NATS = 2; // how far the tolerance leans the cut, per default tolerance away from it
+  const STRICT_TOLERANCE = 10; // of the fill that gives the first guess of the floor
   const TOUCH_ROUNDS = 1; // a stroke cuts again with the automatic cut's models: it changes what it covers
 
   // Redmean weighted distance, divided by 3: about 1 for one step in every channel.
@@ -325,7 +326,10 @@
       const nats = (TOLERANCE_NATS * (tol - DEFAULT_TOLERANCE)) / DEFAULT_TOLERANCE;
       for (let i = 0; i < lean.length; i++) if (fill.mask[i] & BACKGROUND) lean[i] = nats;
     }
-    const model = S.prepare(work, lean);
+    // A strict fill, which seldom runs into a garment, tells the first models what floor is.
+    const strict = floodBackground(work, references, STRICT_TOLERANCE);
+    const floor = Uint8Array.from(strict.mask, (bits) => bits & BACKGROUND);
+    const model = S.prepare(work, lean, floor);
     const automatic = S.solve(model, null);
     if (automatic) S.clean(automatic, work.width, work.height, null);
     return { pixels, work, model, fg: model.fg, bg: model.bg, scale: size.width / pixels.width, automatic };

@@ -351,17 +351,22 @@
     return cost;
   }
 
-  // Re-learns a mixture from the pixels of one side, each kept in the component it is most
-  // likely under the previous mixture (the usual alternation of the iterated cut).
-  function relearn(model, f, select, seed) {
+  // The features of up to 12,000 pixels of one side, packed.
+  function gather(f, select) {
     const indices = sampleIndices(select, 12000);
-    if (!model || indices.length < MIN_SAMPLES) return learnMixture(f, indices, seed);
     const sub = new Float32Array(indices.length * DIMENSIONS);
     for (let i = 0; i < indices.length; i++) sub.set(f.subarray(indices[i] * DIMENSIONS, indices[i] * DIMENSIONS + DIMENSIONS), i * DIMENSIONS);
+    return { f: sub, indices: Int32Array.from({ length: indices.length }, (_, i) => i) };
+  }
+
+  // Learns a side's mixture afresh, or again from the previous one: each pixel kept in the
+  // component it is most likely under it (the usual alternation of the iterated cut).
+  function relearn(model, f, select, seed) {
+    const { f: sub, indices } = gather(f, select);
+    if (!model || indices.length < MIN_SAMPLES) return learnMixture(sub, indices, seed);
     const assign = new Int32Array(indices.length);
     mixtureCost(model, sub, indices.length, new Float64Array(indices.length), assign);
-    const local = Int32Array.from({ length: indices.length }, (_, i) => i);
-    return gaussians(sub, local, assign, model.k) || learnMixture(f, indices, seed);
+    return gaussians(sub, indices, assign, model.k) || learnMixture(sub, indices, seed);
   }
 
   // ---- Minimum cut ----
@@ -662,8 +667,9 @@
   // ---- The cut-out at working size ----
 
   // Everything the cut needs that stays the same between brush strokes. `lean`: per working
-  // pixel, nats that make the garment side dearer there (negative: cheaper).
-  function prepare(work, lean) {
+  // pixel, nats that make the garment side dearer there (negative: cheaper); `floor`: 1 where
+  // the first guess takes the pixel for background besides the outer band (both optional).
+  function prepare(work, lean, floor) {
     const { width: w, height: h } = work;
     const n = w * h;
     const f = features(work);
@@ -680,7 +686,7 @@
         const i = y * w + x;
         const d = Math.min(x, y, w - 1 - x, h - 1 - y);
         prior[i] = BORDER_PRIOR * Math.max(0, 1 - d / reach) + (lean ? lean[i] : 0);
-        outer[i] = d < band ? 1 : 0;
+        outer[i] = d < band || (floor && floor[i]) ? 1 : 0;
       }
     }
     return { width: w, height: h, n, f, g, edges, prior, outer, fg: null, bg: null, costs: null };
@@ -757,8 +763,8 @@
       if (constraint) for (let i = 0; i < n; i++) if (constraint[i]) labels[i] = constraint[i] === 1 ? 1 : 0;
       const bgSelect = new Uint8Array(n);
       for (let i = 0; i < n; i++) bgSelect[i] = 1 - labels[i];
-      model.bg = learnMixture(f, sampleIndices(bgSelect, 12000), 1);
-      model.fg = learnMixture(f, sampleIndices(labels, 12000), 2);
+      model.bg = relearn(null, f, bgSelect, 1);
+      model.fg = relearn(null, f, labels, 2);
       if (!model.bg || !model.fg) return null;
     }
     for (let round = 0; round < rounds; round++) {
