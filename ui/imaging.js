@@ -25,7 +25,7 @@
   const BACKGROUND = 1; // mask bits of the fill
   const FAR = 2;
   const RING_BORDERS = 4; // queue places the fill first uses as a ring, in border lengths (w + h)
-  const TOLERANCE_NATS = 2; // how far the tolerance leans the cut, per default tolerance away from it
+  const TOLERANCE_NATS = 10; // how far the tolerance leans the cut, per default tolerance away from it
   const STRICT_TOLERANCE = 10; // of the fill that gives the first guess of the floor
   const TOUCH_ROUNDS = 1; // a stroke cuts again with the automatic cut's models: it changes what it covers
 
