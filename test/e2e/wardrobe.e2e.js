@@ -59,7 +59,7 @@ for (const opening of ['files', 'served']) {
         step: 'Piece 1 of 60', title: 'Describe this piece', save: 'Save & next', skip: true, remove: false,
       });
       expect((await toasts())[0]).toMatch(/first 60 photos/);
-      await expect(page.locator('#lift-note')).toHaveText('Background lifted. Adjust the tolerance if edges look rough.');
+      await expect(page.locator('#lift-note')).toHaveText('Background lifted. Touch up with Keep or Remove if an edge is off.');
       await expect(page.locator('#p-name')).toHaveValue('');
 
       // A category proposes a name and its warmth; the read colour leads the name.
@@ -175,7 +175,7 @@ for (const opening of ['files', 'served']) {
       await page.locator('#p-cat button', { hasText: 'Knit' }).click();
       expect(await checkedWarmth(page)).toBe(await page.locator('#p-warmth button').nth(first.warmth - 1).textContent());
       await page.locator('#rot-r').click();
-      await expect(page.locator('#lift-note')).toHaveText('Background lifted. Adjust the tolerance if edges look rough.');
+      await expect(page.locator('#lift-note')).toHaveText('Background lifted. Touch up with Keep or Remove if an edge is off.');
 
       // The write is held: the new photos are stored, the old ones stay until it lands.
       const writes = await holdWrites(page, host);
@@ -205,7 +205,7 @@ for (const opening of ['files', 'served']) {
       await expect(page.locator('#lift-note')).toHaveText('Illustrated sample. Replace the photo to use your own.');
       await expect(page.locator('#rot-l')).toBeDisabled();
       await pickFiles(page, '#replace-photo', await garmentFiles(page, 1, { prefix: 'replacement' }));
-      await expect(page.locator('#lift-note')).toHaveText('Background lifted. Adjust the tolerance if edges look rough.');
+      await expect(page.locator('#lift-note')).toHaveText('Background lifted. Touch up with Keep or Remove if an edge is off.');
       await expect(page.locator('#rot-l')).toBeEnabled();
       await page.locator('#p-save').click();
       await expect(dialog(page)).not.toBeVisible();
@@ -486,28 +486,16 @@ test.describe('real photos under the host', { tag: '@host' }, () => {
       }
     }, payload);
     const notes = [];
-    const bitten = [];
     for (const [i, { folder }] of chosen.entries()) {
       await waitForPiece(page, `Piece ${i + 1} of ${chosen.length}`);
-      const note = page.locator('#lift-note');
-      if ((await note.textContent()).includes('bitten into')) {
-        // A pale garment on a pale floor: the user lowers the tolerance until the piece is whole.
-        bitten.push(chosen[i].name);
-        // A new piece puts the cursor in its name field a moment after it opens; the user reaches
-        // for the slider after that, or the arrow keys would move through the name instead.
-        await expect(page.locator('#p-name')).toBeFocused();
-        await page.locator('#tol').focus();
-        for (let k = 0; k < 12; k++) await page.keyboard.press('ArrowLeft');
-        await expect(note).toHaveText('Background lifted. Adjust the tolerance if edges look rough.');
-      }
-      notes.push(await note.textContent());
+      notes.push(await page.locator('#lift-note').textContent());
       await page.locator('#p-cat button', { hasText: FOLDER_CATEGORY[folder] }).click();
       await page.locator('#p-save').click();
     }
     await expect(dialog(page)).not.toBeVisible();
     await expect(page.locator('#toast')).toHaveText(`Added ${chosen.length} pieces to your wardrobe.`);
-    // The white trousers among them lose most of themselves at the first tolerance.
-    expect(bitten.length).toBeGreaterThan(0);
+    // At the first tolerance no piece loses most of itself, the white trousers among them.
+    expect(notes.filter((note) => note.includes('bitten into'))).toEqual([]);
     await flush(page);
     const pieces = (await storedDocument(page, host)).items;
     expect(pieces).toHaveLength(chosen.length);
