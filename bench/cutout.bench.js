@@ -11,7 +11,7 @@
 // The previous lift is the one at the commit before the segmentation came in (read from git).
 // GrabCut runs under Debian's /usr/bin/python3 with python3-opencv (scripts/install.sh bench).
 // Prints figures; never passes or fails on them.
-//   node bench/cutout.bench.js [composites|photos|speed ...] [--sources N]
+//   node bench/cutout.bench.js [composites|photos|speed ...] [--sources N] [--kinds wood,checks,...]
 const fs = require('node:fs');
 const path = require('node:path');
 const { execFileSync, spawnSync } = require('node:child_process');
@@ -23,9 +23,10 @@ const { contactSheet } = require('./support/contact-sheet');
 const root = path.resolve(__dirname, '..');
 const outDir = path.join(root, 'build', 'bench');
 const args = process.argv.slice(2);
-const sourcesAt = args.indexOf('--sources');
-const sourceLimit = sourcesAt >= 0 ? Number(args[sourcesAt + 1]) : Infinity;
-const parts = args.filter((a, i) => !a.startsWith('--') && (sourcesAt < 0 || i !== sourcesAt + 1));
+const option = (name) => (args.includes(name) ? args[args.indexOf(name) + 1] : undefined);
+const sourceLimit = Number(option('--sources')) || Infinity;
+const kindFilter = option('--kinds') ? option('--kinds').split(',') : null;
+const parts = args.filter((a, i) => !a.startsWith('--') && !(i > 0 && args[i - 1].startsWith('--')));
 const wanted = (part) => parts.length === 0 || parts.includes(part);
 
 const mean = (values) => (values.length ? values.reduce((a, b) => a + b, 0) / values.length : NaN);
@@ -76,7 +77,7 @@ async function composites(page) {
   const dir = path.join(outDir, 'composites');
   fs.rmSync(dir, { recursive: true, force: true });
   fs.mkdirSync(dir, { recursive: true });
-  const kinds = await page.evaluate(() => Composites.KINDS);
+  const kinds = (await page.evaluate(() => Composites.KINDS)).filter((kind) => !kindFilter || kindFilter.includes(kind));
   const rows = [];
   const sheet = [];
   let sources = 0;
@@ -89,8 +90,8 @@ async function composites(page) {
       const garment = B.cleanGarment(pixels);
       if (!garment) return null;
       const out = [];
-      for (const [k, kind] of kindList.entries()) {
-        const { picture, truth } = Composites.composite(pixels, garment, kind, seedBase * 31 + k + 1);
+      for (const kind of kindList) {
+        const { picture, truth } = Composites.composite(pixels, garment, kind, seedBase * 31 + Composites.KINDS.indexOf(kind) + 1);
         const canvas = B.canvasOf(picture);
         const current = B.currentMask(canvas);
         const previous = B.previousMask(picture);

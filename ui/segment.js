@@ -11,6 +11,8 @@
   const COMPONENTS = 5; // Gaussians per mixture
   const DIMENSIONS = 4; // L, a, b, texture
   const ITERATIONS = 3; // learn-and-cut rounds of the automatic cut-out
+  const SHADOWS = [0.8, 0.65]; // Lab scales of the floor in shadow: half and a quarter of the light
+  const SHADOW_WEIGHT = 0.25; // of a shadowed Gaussian against its own
   const NEIGHBOURS = 4; // of the cut's grid: the four side neighbours (8 adds the diagonals)
   const TEXTURE_WEIGHT = 1.2; // texture units against Lab units
   const SMOOTHNESS = 40; // weight of an edge between two alike neighbours, in nats
@@ -317,35 +319,36 @@
     return { matrix: inv, logDet };
   }
 
-  // Per pixel, −log of the mixture's density (in nats), and the most likely component.
+  // Per pixel, −log of the density of its most likely component (in nats, within log K of the
+  // mixture's own), and that component.
   function mixtureCost(model, f, n, cost, component) {
     const D = DIMENSIONS;
-    const terms = new Float64Array(model.k);
+    const { mean, inverse: inv, logNorm, k } = model;
     for (let i = 0; i < n; i++) {
       const o = i * D;
+      const f0 = f[o];
+      const f1 = f[o + 1];
+      const f2 = f[o + 2];
+      const f3 = f[o + 3];
       let best = -Infinity;
       let bestC = 0;
-      for (let c = 0; c < model.k; c++) {
+      for (let c = 0; c < k; c++) {
         const m = c * D;
-        const v0 = f[o] - model.mean[m];
-        const v1 = f[o + 1] - model.mean[m + 1];
-        const v2 = f[o + 2] - model.mean[m + 2];
-        const v3 = f[o + 3] - model.mean[m + 3];
+        const v0 = f0 - mean[m];
+        const v1 = f1 - mean[m + 1];
+        const v2 = f2 - mean[m + 2];
+        const v3 = f3 - mean[m + 3];
         const q = c * 16;
-        const inv = model.inverse;
         const quad = v0 * (inv[q] * v0 + 2 * (inv[q + 1] * v1 + inv[q + 2] * v2 + inv[q + 3] * v3)) +
           v1 * (inv[q + 5] * v1 + 2 * (inv[q + 6] * v2 + inv[q + 7] * v3)) +
           v2 * (inv[q + 10] * v2 + 2 * inv[q + 11] * v3) + v3 * inv[q + 15] * v3;
-        const t = model.logNorm[c] - 0.5 * quad;
-        terms[c] = t;
+        const t = logNorm[c] - 0.5 * quad;
         if (t > best) {
           best = t;
           bestC = c;
         }
       }
-      let sum = 0;
-      for (let c = 0; c < model.k; c++) sum += Math.exp(terms[c] - best);
-      cost[i] = Math.min(60, -(best + Math.log(sum)));
+      cost[i] = Math.min(60, -best);
       if (component) component[i] = bestC;
     }
     return cost;
@@ -369,16 +372,45 @@
     return gaussians(sub, indices, assign, model.k) || learnMixture(sub, indices, seed);
   }
 
+  // The background's mixture with each Gaussian also in shadow: the floor under a garment's
+  // shadow keeps its hue and texture while its light drops (in Lab, L + 16, a and b shrink
+  // by the cube root of the light's share). The shadowed copies weigh less, so a garment of
+  // exactly the floor's darker colour still reads as garment where the evidence is even.
+  function withShadows(model) {
+    const D = DIMENSIONS;
+    const k = model.k * (1 + SHADOWS.length);
+    const out = { k, weight: new Float64Array(k), mean: new Float64Array(k * D), inverse: new Float64Array(k * D * D), logNorm: new Float64Array(k) };
+    out.weight.set(model.weight);
+    out.mean.set(model.mean);
+    out.inverse.set(model.inverse);
+    out.logNorm.set(model.logNorm);
+    SHADOWS.forEach((c, level) => {
+      const scale = [c, c, c, 1];
+      for (let m = 0; m < model.k; m++) {
+        const t = model.k * (level + 1) + m;
+        out.weight[t] = model.weight[m] * SHADOW_WEIGHT;
+        out.mean[t * D] = c * (model.mean[m * D] + 16) - 16;
+        for (let d = 1; d < D; d++) out.mean[t * D + d] = scale[d] * model.mean[m * D + d];
+        for (let a = 0; a < D; a++) {
+          for (let b = 0; b < D; b++) out.inverse[t * D * D + a * D + b] = model.inverse[m * D * D + a * D + b] / (scale[a] * scale[b]);
+        }
+        // Covariance scaled by c² in three dimensions: the log determinant grows by 6 ln c.
+        out.logNorm[t] = model.logNorm[m] + Math.log(SHADOW_WEIGHT) - 3 * Math.log(c);
+      }
+    });
+    return out;
+  }
+
   // ---- Minimum cut ----
 
   // The grid of the cut: W × H nodes, the picture framed by one row or column of wall nodes
-  // so that every node has all eight neighbours. Arcs by direction: right, left, down, up,
-  // down-right, up-left, down-left, up-right; the reverse of direction d is d ^ 1.
+  // so that every node has all its neighbours. Arcs by direction: right, left, down, up (then,
+  // with diagonals, down-right, up-left, down-left, up-right); the reverse of direction d is d ^ 1.
   function grid(width, height) {
     const W = width + 2;
     const H = height + 2;
-    const offsets = Int32Array.from([1, -1, W, -W, W + 1, -W - 1, W - 1, -W + 1]);
-    return { width, height, W, H, offsets };
+    const offsets = Int32Array.from([1, -1, W, -W, W + 1, -W - 1, W - 1, -W + 1].slice(0, NEIGHBOURS));
+    return { width, height, W, H, offsets, arcs: NEIGHBOURS };
   }
 
   const at = (g, x, y) => (y + 1) * g.W + x + 1;
@@ -387,7 +419,7 @@
   // colour difference (β from the picture's mean squared difference), divided by distance.
   function edgeCapacities(g, f) {
     const { width: w, height: h, W, H } = g;
-    const cap = new Int32Array(W * H * 8);
+    const cap = new Int32Array(W * H * NEIGHBOURS);
     const pairs = [[1, 0, 0, 1], [0, 1, 2, 3], [1, 1, 4, 5], [-1, 1, 6, 7]].filter((pair) => pair[2] < NEIGHBOURS);
     const diff = (i, j) => {
       const a = i * DIMENSIONS;
@@ -421,8 +453,8 @@
           const weight = (SMOOTHNESS / Math.hypot(dx, dy)) * Math.exp(-beta * diff(y * w + x, v * w + u));
           const c = Math.max(1, Math.round(weight * SCALE));
           const q = at(g, u, v);
-          cap[p * 8 + d] = c;
-          cap[q * 8 + back] = c;
+          cap[p * NEIGHBOURS + d] = c;
+          cap[q * NEIGHBOURS + back] = c;
         }
       }
     }
@@ -489,7 +521,7 @@
       let dir = -1;
       if (tree[p] === SOURCE) {
         for (let d = 0; d < NEIGHBOURS; d++) {
-          if (cap[p * 8 + d] === 0) continue;
+          if (cap[p * NEIGHBOURS + d] === 0) continue;
           const q = p + offsets[d];
           const t = tree[q];
           if (t === FREE) {
@@ -511,7 +543,7 @@
       } else {
         for (let d = 0; d < NEIGHBOURS; d++) {
           const q = p + offsets[d];
-          if (cap[q * 8 + (d ^ 1)] === 0) continue;
+          if (cap[q * NEIGHBOURS + (d ^ 1)] === 0) continue;
           const t = tree[q];
           if (t === FREE) {
             tree[q] = SINK;
@@ -539,32 +571,32 @@
 
       // Augment along source root → from → to → sink root.
       const to = from + offsets[dir];
-      let bottleneck = cap[from * 8 + dir];
+      let bottleneck = cap[from * NEIGHBOURS + dir];
       let s = from;
       while (parent[s] !== TERMINAL) {
         const d = parent[s];
         const up = s + offsets[d];
-        bottleneck = Math.min(bottleneck, cap[up * 8 + (d ^ 1)]);
+        bottleneck = Math.min(bottleneck, cap[up * NEIGHBOURS + (d ^ 1)]);
         s = up;
       }
       bottleneck = Math.min(bottleneck, terminal[s]);
       let t = to;
       while (parent[t] !== TERMINAL) {
         const d = parent[t];
-        bottleneck = Math.min(bottleneck, cap[t * 8 + d]);
+        bottleneck = Math.min(bottleneck, cap[t * NEIGHBOURS + d]);
         t += offsets[d];
       }
       bottleneck = Math.min(bottleneck, -terminal[t]);
 
-      cap[from * 8 + dir] -= bottleneck;
-      cap[to * 8 + (dir ^ 1)] += bottleneck;
+      cap[from * NEIGHBOURS + dir] -= bottleneck;
+      cap[to * NEIGHBOURS + (dir ^ 1)] += bottleneck;
       s = from;
       while (parent[s] !== TERMINAL) {
         const d = parent[s];
         const up = s + offsets[d];
-        cap[s * 8 + d] += bottleneck;
-        cap[up * 8 + (d ^ 1)] -= bottleneck;
-        if (cap[up * 8 + (d ^ 1)] === 0) {
+        cap[s * NEIGHBOURS + d] += bottleneck;
+        cap[up * NEIGHBOURS + (d ^ 1)] -= bottleneck;
+        if (cap[up * NEIGHBOURS + (d ^ 1)] === 0) {
           parent[s] = ORPHAN;
           orphans[orphanCount++] = s;
         }
@@ -579,9 +611,9 @@
       while (parent[t] !== TERMINAL) {
         const d = parent[t];
         const up = t + offsets[d];
-        cap[up * 8 + (d ^ 1)] += bottleneck;
-        cap[t * 8 + d] -= bottleneck;
-        if (cap[t * 8 + d] === 0) {
+        cap[up * NEIGHBOURS + (d ^ 1)] += bottleneck;
+        cap[t * NEIGHBOURS + d] -= bottleneck;
+        if (cap[t * NEIGHBOURS + d] === 0) {
           parent[t] = ORPHAN;
           orphans[orphanCount++] = t;
         }
@@ -604,7 +636,7 @@
         for (let d = 0; d < NEIGHBOURS; d++) {
           const q = o + offsets[d];
           if (tree[q] !== side) continue;
-          if ((side === SOURCE ? cap[q * 8 + (d ^ 1)] : cap[o * 8 + d]) === 0) continue;
+          if ((side === SOURCE ? cap[q * NEIGHBOURS + (d ^ 1)] : cap[o * NEIGHBOURS + d]) === 0) continue;
           let j = q;
           let length = 0;
           for (;;) {
@@ -645,7 +677,7 @@
           const q = o + offsets[d];
           if (tree[q] !== side) continue;
           const pq = parent[q];
-          if ((side === SOURCE ? cap[q * 8 + (d ^ 1)] : cap[o * 8 + d]) > 0) activate(q);
+          if ((side === SOURCE ? cap[q * NEIGHBOURS + (d ^ 1)] : cap[o * NEIGHBOURS + d]) > 0) activate(q);
           if (pq === (d ^ 1)) {
             parent[q] = ORPHAN;
             orphans[orphanCount++] = q;
@@ -737,7 +769,7 @@
     const { n, width: w, f, g } = model;
     // A touch-up cuts with the mixtures of the automatic cut's last round: their costs are kept.
     if (!model.costs || model.costs.fg !== model.fg || model.costs.bg !== model.bg) {
-      model.costs = { fg: model.fg, bg: model.bg, costF: mixtureCost(model.fg, f, n, new Float64Array(n)), costB: mixtureCost(model.bg, f, n, new Float64Array(n)) };
+      model.costs = { fg: model.fg, bg: model.bg, costF: mixtureCost(model.fg, f, n, new Float64Array(n)), costB: mixtureCost(withShadows(model.bg), f, n, new Float64Array(n)) };
     }
     const { costF, costB } = model.costs;
     const terminal = new Int32Array(g.W * g.H);

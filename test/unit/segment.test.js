@@ -33,7 +33,7 @@ test('the minimum cut finds the least energy on every small grid', () => {
     const h = 2 + Math.floor(next() * 3);
     const g = S.grid(w, h);
     const terminal = new Int32Array(g.W * g.H);
-    const cap = new Int32Array(g.W * g.H * 8);
+    const cap = new Int32Array(g.W * g.H * g.arcs);
     const unary = [];
     const pairs = [];
     for (let y = 0; y < h; y++) {
@@ -45,8 +45,8 @@ test('the minimum cut finds the least energy on every small grid', () => {
           if (x + dx >= w || y + dy >= h) continue;
           const c = Math.floor(next() * 8);
           const q = p + dx + dy * g.W;
-          cap[p * 8 + d] = c;
-          cap[q * 8 + (d ^ 1)] = c;
+          cap[p * g.arcs + d] = c;
+          cap[q * g.arcs + (d ^ 1)] = c;
           pairs.push([y * w + x, (y + dy) * w + x + dx, c]);
         }
       }
