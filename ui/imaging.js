@@ -26,7 +26,8 @@
   const FAR = 2;
   const RING_BORDERS = 4; // queue places the fill first uses as a ring, in border lengths (w + h)
   const TOLERANCE_NATS = 10; // how far the tolerance leans the cut, per default tolerance away from it
-  const STRICT_TOLERANCE = 10; // of the fill that gives the first guess of the floor
+  const STRICT_TOLERANCE = 10; // of the fill that gives the first guess of the floor ...
+  const PLAIN_SHARE = 0.15; // ... when it takes at least this share of the picture
   const TOUCH_ROUNDS = 1; // a stroke cuts again with the automatic cut's models: it changes what it covers
 
   // Redmean weighted distance, divided by 3: about 1 for one step in every channel.
@@ -326,9 +327,12 @@
       const nats = (TOLERANCE_NATS * (tol - DEFAULT_TOLERANCE)) / DEFAULT_TOLERANCE;
       for (let i = 0; i < lean.length; i++) if (fill.mask[i] & BACKGROUND) lean[i] = nats;
     }
-    // A strict fill, which seldom runs into a garment, tells the first models what floor is.
+    // A strict fill, which seldom runs into a garment, tells the first models what floor is
+    // when it takes a good part of the picture: a plain floor. On a patterned one it stops at
+    // the pattern's first edges, and the band along the frame says more.
     const strict = floodBackground(work, references, STRICT_TOLERANCE);
-    const floor = Uint8Array.from(strict.mask, (bits) => bits & BACKGROUND);
+    const plain = strict.count >= PLAIN_SHARE * lean.length;
+    const floor = plain ? Uint8Array.from(strict.mask, (bits) => bits & BACKGROUND) : null;
     const model = S.prepare(work, lean, floor);
     const automatic = S.solve(model, null);
     if (automatic) S.clean(automatic, work.width, work.height, null);

@@ -10,10 +10,10 @@
   const WORK_SIDE = 400; // longest side of the working picture
   const COMPONENTS = 5; // Gaussians per mixture
   const DIMENSIONS = 4; // L, a, b, texture
-  const ITERATIONS = 3; // learn-and-cut rounds of the automatic cut-out
+  const ITERATIONS = 5; // learn-and-cut rounds of the automatic cut-out
   const SHADOWS = [0.8, 0.65]; // Lab scales of the floor in shadow: half and a quarter of the light
   const SHADOW_WEIGHT = 0.25; // of a shadowed Gaussian against its own
-  const NEIGHBOURS = 4; // of the cut's grid: the four side neighbours (8 adds the diagonals)
+  const ARCS = 4; // per node of the cut's grid: to the four side neighbours
   const TEXTURE_WEIGHT = 1.2; // texture units against Lab units
   const SMOOTHNESS = 40; // weight of an edge between two alike neighbours, in nats
   const BORDER_PRIOR = 2.5; // nats against the garment right at the frame, fading inwards
@@ -21,6 +21,7 @@
   const BAND = 0.015; // of the shorter side: the outer band taken for background at first
   const SCALE = 64; // nats to whole capacity units of the cut
   const HARD = 1 << 26; // capacity of a hard constraint
+  const VARIANCE_FLOOR = 9; // added to each Gaussian's variances: colours are never exact
   const MIN_SAMPLES = 40; // fewer samples than this and a mixture is not worth learning
   const KEEP_PART = 0.08; // a part smaller than this share of the largest is dropped ...
   const SPECK = 0.02; // ... and so is any smaller than this share of the garment
@@ -262,7 +263,7 @@
       const m = new Float64Array(D * D);
       for (let a = 0; a < D; a++) {
         for (let b = a; b < D; b++) {
-          const v = cov[c * D * D + a * D + b] / count[c] + (a === b ? 2 : 0);
+          const v = cov[c * D * D + a * D + b] / count[c] + (a === b ? VARIANCE_FLOOR : 0);
           m[a * D + b] = v;
           m[b * D + a] = v;
         }
@@ -404,57 +405,65 @@
   // ---- Minimum cut ----
 
   // The grid of the cut: W × H nodes, the picture framed by one row or column of wall nodes
-  // so that every node has all its neighbours. Arcs by direction: right, left, down, up (then,
-  // with diagonals, down-right, up-left, down-left, up-right); the reverse of direction d is d ^ 1.
+  // so that every node has all four neighbours. Arcs by direction: right, left, down, up; the
+  // reverse of direction d is d ^ 1.
   function grid(width, height) {
     const W = width + 2;
     const H = height + 2;
-    const offsets = Int32Array.from([1, -1, W, -W, W + 1, -W - 1, W - 1, -W + 1].slice(0, NEIGHBOURS));
-    return { width, height, W, H, offsets, arcs: NEIGHBOURS };
+    const offsets = Int32Array.from([1, -1, W, -W]);
+    return { width, height, W, H, offsets, arcs: ARCS };
   }
 
   const at = (g, x, y) => (y + 1) * g.W + x + 1;
 
   // Contrast-sensitive smoothness: the capacity between two neighbours falls with their
-  // colour difference (β from the picture's mean squared difference), divided by distance.
+  // colour difference, β from the picture's mean squared difference between neighbours.
   function edgeCapacities(g, f) {
     const { width: w, height: h, W, H } = g;
-    const cap = new Int32Array(W * H * NEIGHBOURS);
-    const pairs = [[1, 0, 0, 1], [0, 1, 2, 3], [1, 1, 4, 5], [-1, 1, 6, 7]].filter((pair) => pair[2] < NEIGHBOURS);
-    const diff = (i, j) => {
-      const a = i * DIMENSIONS;
-      const b = j * DIMENSIONS;
-      const d0 = f[a] - f[b];
-      const d1 = f[a + 1] - f[b + 1];
-      const d2 = f[a + 2] - f[b + 2];
-      return d0 * d0 + d1 * d1 + d2 * d2;
-    };
+    const D = DIMENSIONS;
+    const cap = new Int32Array(W * H * ARCS);
+    const right = new Float32Array(w * h);
+    const down = new Float32Array(w * h);
     let sum = 0;
     let count = 0;
     for (let y = 0; y < h; y++) {
       for (let x = 0; x < w; x++) {
-        for (const [dx, dy] of pairs) {
-          const u = x + dx;
-          const v = y + dy;
-          if (u < 0 || u >= w || v >= h) continue;
-          sum += diff(y * w + x, v * w + u);
+        const i = y * w + x;
+        const a = i * D;
+        if (x + 1 < w) {
+          const d0 = f[a] - f[a + D];
+          const d1 = f[a + 1] - f[a + D + 1];
+          const d2 = f[a + 2] - f[a + D + 2];
+          right[i] = d0 * d0 + d1 * d1 + d2 * d2;
+          sum += right[i];
+          count++;
+        }
+        if (y + 1 < h) {
+          const b = a + w * D;
+          const d0 = f[a] - f[b];
+          const d1 = f[a + 1] - f[b + 1];
+          const d2 = f[a + 2] - f[b + 2];
+          down[i] = d0 * d0 + d1 * d1 + d2 * d2;
+          sum += down[i];
           count++;
         }
       }
     }
     const beta = count && sum > 0 ? count / (2 * sum) : 0;
+    const capacity = (squared) => Math.max(1, Math.round(SMOOTHNESS * SCALE * Math.exp(-beta * squared)));
     for (let y = 0; y < h; y++) {
       for (let x = 0; x < w; x++) {
+        const i = y * w + x;
         const p = at(g, x, y);
-        for (const [dx, dy, d, back] of pairs) {
-          const u = x + dx;
-          const v = y + dy;
-          if (u < 0 || u >= w || v >= h) continue;
-          const weight = (SMOOTHNESS / Math.hypot(dx, dy)) * Math.exp(-beta * diff(y * w + x, v * w + u));
-          const c = Math.max(1, Math.round(weight * SCALE));
-          const q = at(g, u, v);
-          cap[p * NEIGHBOURS + d] = c;
-          cap[q * NEIGHBOURS + back] = c;
+        if (x + 1 < w) {
+          const c = capacity(right[i]);
+          cap[p * ARCS] = c; // right
+          cap[(p + 1) * ARCS + 1] = c; // and back
+        }
+        if (y + 1 < h) {
+          const c = capacity(down[i]);
+          cap[p * ARCS + 2] = c; // down
+          cap[(p + W) * ARCS + 3] = c; // and back
         }
       }
     }
@@ -520,8 +529,8 @@
       let from = -1;
       let dir = -1;
       if (tree[p] === SOURCE) {
-        for (let d = 0; d < NEIGHBOURS; d++) {
-          if (cap[p * NEIGHBOURS + d] === 0) continue;
+        for (let d = 0; d < ARCS; d++) {
+          if (cap[p * ARCS + d] === 0) continue;
           const q = p + offsets[d];
           const t = tree[q];
           if (t === FREE) {
@@ -541,9 +550,9 @@
           }
         }
       } else {
-        for (let d = 0; d < NEIGHBOURS; d++) {
+        for (let d = 0; d < ARCS; d++) {
           const q = p + offsets[d];
-          if (cap[q * NEIGHBOURS + (d ^ 1)] === 0) continue;
+          if (cap[q * ARCS + (d ^ 1)] === 0) continue;
           const t = tree[q];
           if (t === FREE) {
             tree[q] = SINK;
@@ -571,32 +580,32 @@
 
       // Augment along source root → from → to → sink root.
       const to = from + offsets[dir];
-      let bottleneck = cap[from * NEIGHBOURS + dir];
+      let bottleneck = cap[from * ARCS + dir];
       let s = from;
       while (parent[s] !== TERMINAL) {
         const d = parent[s];
         const up = s + offsets[d];
-        bottleneck = Math.min(bottleneck, cap[up * NEIGHBOURS + (d ^ 1)]);
+        bottleneck = Math.min(bottleneck, cap[up * ARCS + (d ^ 1)]);
         s = up;
       }
       bottleneck = Math.min(bottleneck, terminal[s]);
       let t = to;
       while (parent[t] !== TERMINAL) {
         const d = parent[t];
-        bottleneck = Math.min(bottleneck, cap[t * NEIGHBOURS + d]);
+        bottleneck = Math.min(bottleneck, cap[t * ARCS + d]);
         t += offsets[d];
       }
       bottleneck = Math.min(bottleneck, -terminal[t]);
 
-      cap[from * NEIGHBOURS + dir] -= bottleneck;
-      cap[to * NEIGHBOURS + (dir ^ 1)] += bottleneck;
+      cap[from * ARCS + dir] -= bottleneck;
+      cap[to * ARCS + (dir ^ 1)] += bottleneck;
       s = from;
       while (parent[s] !== TERMINAL) {
         const d = parent[s];
         const up = s + offsets[d];
-        cap[s * NEIGHBOURS + d] += bottleneck;
-        cap[up * NEIGHBOURS + (d ^ 1)] -= bottleneck;
-        if (cap[up * NEIGHBOURS + (d ^ 1)] === 0) {
+        cap[s * ARCS + d] += bottleneck;
+        cap[up * ARCS + (d ^ 1)] -= bottleneck;
+        if (cap[up * ARCS + (d ^ 1)] === 0) {
           parent[s] = ORPHAN;
           orphans[orphanCount++] = s;
         }
@@ -611,9 +620,9 @@
       while (parent[t] !== TERMINAL) {
         const d = parent[t];
         const up = t + offsets[d];
-        cap[up * NEIGHBOURS + (d ^ 1)] += bottleneck;
-        cap[t * NEIGHBOURS + d] -= bottleneck;
-        if (cap[t * NEIGHBOURS + d] === 0) {
+        cap[up * ARCS + (d ^ 1)] += bottleneck;
+        cap[t * ARCS + d] -= bottleneck;
+        if (cap[t * ARCS + d] === 0) {
           parent[t] = ORPHAN;
           orphans[orphanCount++] = t;
         }
@@ -633,10 +642,10 @@
         const side = tree[o];
         let best = -1;
         let bestDist = Infinity;
-        for (let d = 0; d < NEIGHBOURS; d++) {
+        for (let d = 0; d < ARCS; d++) {
           const q = o + offsets[d];
           if (tree[q] !== side) continue;
-          if ((side === SOURCE ? cap[q * NEIGHBOURS + (d ^ 1)] : cap[o * NEIGHBOURS + d]) === 0) continue;
+          if ((side === SOURCE ? cap[q * ARCS + (d ^ 1)] : cap[o * ARCS + d]) === 0) continue;
           let j = q;
           let length = 0;
           for (;;) {
@@ -673,11 +682,11 @@
           dist[o] = bestDist + 1;
           continue;
         }
-        for (let d = 0; d < NEIGHBOURS; d++) {
+        for (let d = 0; d < ARCS; d++) {
           const q = o + offsets[d];
           if (tree[q] !== side) continue;
           const pq = parent[q];
-          if ((side === SOURCE ? cap[q * NEIGHBOURS + (d ^ 1)] : cap[o * NEIGHBOURS + d]) > 0) activate(q);
+          if ((side === SOURCE ? cap[q * ARCS + (d ^ 1)] : cap[o * ARCS + d]) > 0) activate(q);
           if (pq === (d ^ 1)) {
             parent[q] = ORPHAN;
             orphans[orphanCount++] = q;
@@ -861,7 +870,7 @@
   // fragments, and fills small enclosed holes. `mask` holds 1 for garment; changed in place.
   function clean(mask, width, height, strokeMask) {
     const kept = parts(mask, width, height, 1);
-    const largest = Math.max(0, ...kept.sizes);
+    const largest = kept.sizes.reduce((a, b) => Math.max(a, b), 0);
     if (largest === 0) return mask;
     const total = kept.sizes.reduce((a, b) => a + b, 0);
     const keep = kept.sizes.map((s) => s >= KEEP_PART * largest && s >= SPECK * total);
@@ -960,32 +969,29 @@
   // Alpha at full size after the strokes: painted pixels are fully kept or fully removed,
   // and specks the enlargement left are dropped.
   function finish(alpha, width, height, strokes) {
-    const painted = rasterStrokes(strokes, width, height, 1);
-    for (let i = 0; i < alpha.length; i++) {
-      if (painted[i] === 1) alpha[i] = 255;
-      else if (painted[i] === 2) alpha[i] = 0;
+    const painted = strokes && strokes.length ? rasterStrokes(strokes, width, height, 1) : null;
+    if (painted) {
+      for (let i = 0; i < alpha.length; i++) {
+        if (painted[i] === 1) alpha[i] = 255;
+        else if (painted[i] === 2) alpha[i] = 0;
+      }
     }
     const solid = new Uint8Array(alpha.length);
     for (let i = 0; i < alpha.length; i++) solid[i] = alpha[i] >= 128 ? 1 : 0;
     const kept = parts(solid, width, height, 1);
     const total = kept.sizes.reduce((a, b) => a + b, 0);
-    const largest = Math.max(0, ...kept.sizes);
+    const largest = kept.sizes.reduce((a, b) => Math.max(a, b), 0);
     const drop = kept.sizes.map((s) => s < SPECK * total && s < KEEP_PART * largest);
     for (let i = 0; i < alpha.length; i++) {
       const id = kept.label[i];
-      if (id >= 0 && drop[id] && painted[i] !== 1) alpha[i] = 0;
+      if (id >= 0 && drop[id] && !(painted && painted[i] === 1)) alpha[i] = 0;
     }
     return alpha;
   }
 
   const api = {
-    WORK_SIDE,
     workingSize,
     reduce,
-    features,
-    boxMean,
-    learnMixture,
-    mixtureCost,
     grid,
     maxflow,
     prepare,
