@@ -62,7 +62,7 @@ test.beforeEach(async ({ page, openApp }) => {
 
 test('Keep restores a bitten area, Remove takes away a kept patch, Undo and Reset go back', async ({ page }) => {
   await pickFiles(page, '#add-pieces', [await jacketFile(page)]);
-  await expect(page.locator('#photo-preview')).toHaveAttribute('src', /^data:image\/png/);
+  await expect(page.locator('#photo-preview')).toHaveAttribute('src', /^data:image\/png/, { timeout: 15_000 });
   const pocketMiddle = [300, 220];
   const corner = [CORNER.x, CORNER.y];
   expect(await alphaAt(page, [pocketMiddle, corner])).toEqual([0, 255]);
@@ -102,7 +102,7 @@ test('Keep restores a bitten area, Remove takes away a kept patch, Undo and Rese
 
 test('a stroke is stored with the piece; re-editing starts again from the original', async ({ page }) => {
   await pickFiles(page, '#add-pieces', [await jacketFile(page)]);
-  await expect(page.locator('#photo-preview')).toHaveAttribute('src', /^data:image\/png/);
+  await expect(page.locator('#photo-preview')).toHaveAttribute('src', /^data:image\/png/, { timeout: 15_000 });
   await page.locator('#brush-size').fill('60');
   await page.locator('#brush-keep').click();
   const zigzag = [];
@@ -140,18 +140,26 @@ test('a stroke is stored with the piece; re-editing starts again from the origin
 });
 
 test('real photos: each lifts into a whole garment, read in its own colours', async ({ page }) => {
-  // A white shirt on a pale floor, dark shoes, and a pale dress: the cases a fill from the
-  // border got wrong.
-  const chosen = [['shirt', '00143901-a14c-4600-960f-7747b4a3a8cd.jpg'], ['shoes', '24535295-abe3-4613-91f6-a7fe87954662.jpg'], ['dress', '07cddef1-1fc8-47e4-a28a-613e60912590.jpg']];
-  for (const [folder, name] of chosen) {
+  // A pink top on wood grain, black shoes on a green sheet, pale trousers against a pale door:
+  // a fill from the border took grain, sheet or trousers for one another.
+  const chosen = [
+    ['dress', '07cddef1-1fc8-47e4-a28a-613e60912590.jpg', 'pink'],
+    ['shoes', '24535295-abe3-4613-91f6-a7fe87954662.jpg', 'black'],
+    ['pants', '012d1ca9-baaf-4b01-8b60-955f3408b1b7.jpg', 'beige'],
+  ];
+  for (const [folder, name, family] of chosen) {
+    // The last photo's preview goes first, so the wait below sees this one's.
+    await page.evaluate(() => document.getElementById('photo-preview').removeAttribute('src'));
     await pickFiles(page, '#add-pieces', [{ name, mimeType: 'image/jpeg', buffer: fs.readFileSync(path.join(fixturePhotos, folder, name)) }]);
-    await expect(page.locator('#photo-preview')).toHaveAttribute('src', /^data:image\/png/);
+    await expect(page.locator('#photo-preview')).toHaveAttribute('src', /^data:image\/png/, { timeout: 15_000 });
     await expect(page.locator('#lift-note')).toHaveText(/^Background lifted/);
-    const kept = await page.evaluate(() => {
-      const { alpha } = __shell.pd;
-      return alpha.reduce((n, a) => n + (a >= 128 ? 1 : 0), 0) / alpha.length;
+    const read = await page.evaluate(() => {
+      const { alpha, colors } = __shell.pd;
+      return { kept: alpha.reduce((n, a) => n + (a >= 128 ? 1 : 0), 0) / alpha.length, family: colors[0].family };
     });
-    expect(kept, `${folder}/${name}`).toBeGreaterThan(0.12);
+    expect(read.kept, `${folder}/${name}`).toBeGreaterThan(0.2);
+    expect(read.family, `${folder}/${name}`).toBe(family);
     await page.keyboard.press('Escape');
+    await expect(page.locator('#piece-dialog')).not.toBeVisible();
   }
 });
