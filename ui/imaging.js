@@ -25,7 +25,7 @@
   const BACKGROUND = 1; // mask bits of the fill
   const FAR = 2;
   const RING_BORDERS = 4; // queue places the fill first uses as a ring, in border lengths (w + h)
-  const TOLERANCE_NATS = 10; // how far the tolerance leans the cut, per default tolerance away from it
+  const TOLERANCE_NATS = 3; // how far the tolerance leans the cut, per default tolerance away from it
   const STRICT_TOLERANCE = 10; // of the fill that gives the first guess of the floor ...
   const PLAIN_SHARE = 0.15; // ... when it takes at least this share of the picture
   const TOUCH_ROUNDS = 1; // a stroke cuts again with the automatic cut's models: it changes what it covers
@@ -312,8 +312,8 @@
 
   // What a cut-out of this picture needs that stays the same between brush strokes: the
   // working picture and the segmentation's models. Null when no border colour could be
-  // sampled. The tolerance leans the cut towards the background wherever the fill from the
-  // border reaches: not at all at the default, more above it, less below it.
+  // sampled. The tolerance leans every pixel of the cut towards the background: not at all at
+  // the default, more above it, towards the garment below it; so raising it never takes less.
   function cutoutModel(pixels, tolerance) {
     const S = segmenter();
     const size = S.workingSize(pixels.width, pixels.height);
@@ -321,12 +321,7 @@
     const references = borderClusters(work);
     if (references.length === 0) return null;
     const tol = tolerance || DEFAULT_TOLERANCE;
-    const lean = new Float32Array(work.width * work.height);
-    if (tol !== DEFAULT_TOLERANCE) {
-      const fill = floodBackground(work, references, tol);
-      const nats = (TOLERANCE_NATS * (tol - DEFAULT_TOLERANCE)) / DEFAULT_TOLERANCE;
-      for (let i = 0; i < lean.length; i++) if (fill.mask[i] & BACKGROUND) lean[i] = nats;
-    }
+    const lean = new Float32Array(work.width * work.height).fill((TOLERANCE_NATS * (tol - DEFAULT_TOLERANCE)) / DEFAULT_TOLERANCE);
     // A strict fill, which seldom runs into a garment, tells the first models what floor is
     // when it takes a good part of the picture: a plain floor. On a patterned one it stops at
     // the pattern's first edges, and the band along the frame says more.

@@ -726,11 +726,11 @@
       for (let x = 0; x < w; x++) {
         const i = y * w + x;
         const d = Math.min(x, y, w - 1 - x, h - 1 - y);
-        prior[i] = BORDER_PRIOR * Math.max(0, 1 - d / reach) + (lean ? lean[i] : 0);
+        prior[i] = BORDER_PRIOR * Math.max(0, 1 - d / reach);
         outer[i] = d < band || (floor && floor[i]) ? 1 : 0;
       }
     }
-    return { width: w, height: h, n, f, g, edges, prior, outer, fg: null, bg: null, costs: null };
+    return { width: w, height: h, n, f, g, edges, prior, lean: lean || null, outer, fg: null, bg: null, costs: null };
   }
 
   // Hard constraints of the strokes at working size: 1 keep, 2 remove; later strokes win.
@@ -773,21 +773,23 @@
     }
   }
 
-  // One minimum cut with the current mixtures and constraints (1 keep, 2 remove).
-  function cut(model, constraint) {
+  // One minimum cut with the current mixtures and constraints (1 keep, 2 remove); the final
+  // one also with the lean, which the learning rounds leave out so it cannot teach the models.
+  function cut(model, constraint, final) {
     const { n, width: w, f, g } = model;
     // A touch-up cuts with the mixtures of the automatic cut's last round: their costs are kept.
     if (!model.costs || model.costs.fg !== model.fg || model.costs.bg !== model.bg) {
       model.costs = { fg: model.fg, bg: model.bg, costF: mixtureCost(model.fg, f, n, new Float64Array(n)), costB: mixtureCost(withShadows(model.bg), f, n, new Float64Array(n)) };
     }
     const { costF, costB } = model.costs;
+    const { lean } = model;
     const terminal = new Int32Array(g.W * g.H);
     for (let y = 0, i = 0; y < model.height; y++) {
       for (let x = 0, p = at(g, 0, y); x < w; x++, i++, p++) {
         const c = constraint ? constraint[i] : 0;
         if (c === 1) terminal[p] = HARD;
         else if (c === 2) terminal[p] = -HARD;
-        else terminal[p] = Math.round((costB[i] - costF[i] - model.prior[i]) * SCALE);
+        else terminal[p] = Math.round((costB[i] - costF[i] - model.prior[i] - (final && lean ? lean[i] : 0)) * SCALE);
       }
     }
     return maxflow(g, terminal, Int32Array.from(model.edges));
@@ -809,7 +811,7 @@
       if (!model.bg || !model.fg) return null;
     }
     for (let round = 0; round < rounds; round++) {
-      labels = cut(model, constraint);
+      labels = cut(model, constraint, round === rounds - 1);
       if (round === rounds - 1) break;
       const bgSelect = new Uint8Array(n);
       for (let i = 0; i < n; i++) bgSelect[i] = 1 - labels[i];
@@ -985,6 +987,30 @@
     for (let i = 0; i < alpha.length; i++) {
       const id = kept.label[i];
       if (id >= 0 && drop[id] && !(painted && painted[i] === 1)) alpha[i] = 0;
+    }
+    return feather(alpha, width, height);
+  }
+
+  // The mean of each pixel's 3 × 3 window (counting only pixels inside the picture), so the
+  // outline fades over a pixel on each side; flat areas stay as they are.
+  function feather(alpha, width, height) {
+    const rows = new Uint16Array(alpha.length);
+    for (let y = 0; y < height; y++) {
+      const row = y * width;
+      for (let x = 0; x < width; x++) {
+        rows[row + x] = alpha[row + x] + (x > 0 ? alpha[row + x - 1] : 0) + (x + 1 < width ? alpha[row + x + 1] : 0);
+      }
+    }
+    for (let y = 0; y < height; y++) {
+      const row = y * width;
+      const up = y > 0 ? row - width : -1;
+      const down = y + 1 < height ? row + width : -1;
+      const rowsCounted = 1 + (up >= 0) + (down >= 0);
+      for (let x = 0; x < width; x++) {
+        const sum = rows[row + x] + (up >= 0 ? rows[up + x] : 0) + (down >= 0 ? rows[down + x] : 0);
+        const counted = rowsCounted * (1 + (x > 0) + (x + 1 < width));
+        alpha[row + x] = Math.round(sum / counted);
+      }
     }
     return alpha;
   }
