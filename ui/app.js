@@ -154,7 +154,12 @@
   let trayFilter = 'all';
   let blocked = false;                // the stored document could not be read: never write over it
   const studio = { layout: 'grid4', slots: Array(9).fill(null), name: '', selected: -1 };
-  let fetching = false;
+  // Counts the swaps of the whole document (restore, delete everything): an answer that arrives
+  // after one belongs to a wardrobe that is gone, and must not be written into the new one.
+  let generation = 0;
+  let forecastRun = null;             // the forecast request whose answer will be kept
+  let searches = 0;                   // place searches under way
+  const fetching = () => forecastRun !== null || searches > 0;
   let saveTimer = null;
   let saveChain = Promise.resolve();
   let toastTimer = null;
@@ -259,6 +264,9 @@
     'you close the window. Open the file in Chrome, Edge or Firefox (not a private window), or export backups.';
   const BANNER_UNREADABLE = 'Your saved wardrobe could not be read. Nothing will be overwritten until you ' +
     'restore a backup (Restore, bottom left).';
+  const bannerNotLoaded = (reason) => `Saved wardrobe could not be loaded: ${/[.!?]$/.test(reason) ? reason : `${reason}.`} ` +
+    'Changes are not being saved, so that the stored wardrobe is not overwritten. Reload to try again, or restore a ' +
+    'backup (Restore, bottom left).';
 
   /** Shows one lasting message above the views; no text hides it. */
   function banner(text, kind) {
@@ -361,7 +369,7 @@
   function renderNet() {
     const access = state.settings.weatherAccess;
     const [text, online] =
-      fetching ? ['Fetching weather…', true]
+      fetching() ? ['Fetching weather…', true]
         : access === 'off' ? ['Offline only', false]
           : access === 'always' ? ['Weather online allowed', true]
             : ['Offline · weather on request', false];
@@ -615,14 +623,30 @@
   /** The pieces of a plan (or look) that still exist, archived ones included. */
   const piecesOf = (ids) => ids.map(byId).filter(Boolean);
 
-  /** Writes a look into a day's plan; the plan's occasion and weather stay, its worn mark is cleared. */
-  function planLook(date, itemIds, name, layout, cells) {
+  /**
+   * Sets a day's planned pieces and its worn mark; every change of either goes through here, so
+   * that a piece carries the day in its wear history exactly when the plan is worn and names it.
+   * The date moves from the pieces that leave the worn plan to those that join it.
+   */
+  function setPlanPieces(date, itemIds, worn) {
     const plan = planOf(date);
     plan.itemIds = itemIds.slice();
+    plan.worn = worn;
+    for (const piece of state.items) {
+      const wore = worn && plan.itemIds.includes(piece.id);
+      const listed = piece.wornDates.includes(date);
+      if (listed && !wore) piece.wornDates = piece.wornDates.filter((day) => day !== date);
+      else if (wore && !listed) piece.wornDates.push(date);
+    }
+    return plan;
+  }
+
+  /** Writes a look into a day's plan, not worn unless `worn`; the plan's occasion and weather stay. */
+  function planLook(date, itemIds, name, layout, cells, worn = false) {
+    const plan = setPlanPieces(date, itemIds, worn);
     if (name) plan.name = name;
     else delete plan.name;
     setBoardFields(plan, layout, cells);
-    plan.worn = false;
     save();
     lookDate = null;
     toast(`Planned for ${fmtShort(date)}.`);
@@ -719,23 +743,33 @@
 
   const newSeed = () => Math.floor(Math.random() * 1e9);
 
-  /** Fetches and stores a place's forecast; at most one request runs, and the approval ends with it. */
+  const samePlace = (a, b) => a.name === b.name && a.lat === b.lat && a.lon === b.lon;
+
+  /**
+   * Fetches and stores a place's forecast, and the approval ends with the request. Asked again for
+   * the place already on its way, it does nothing; for another place, the newer request wins and
+   * the older one's answer is dropped, as is any answer for a document that was replaced meanwhile.
+   */
   async function refreshForecast(place, quiet) {
-    if (fetching) return;
-    fetching = true;
+    if (forecastRun && forecastRun.generation === generation && samePlace(forecastRun.place, place)) return;
+    const run = { place, generation };
+    forecastRun = run;
     renderNet();
+    const current = () => forecastRun === run && run.generation === generation;
     try {
-      state.forecast = await QuenWeather.forecast(place);
-      state.settings.place = state.forecast.place;
+      const forecast = await QuenWeather.forecast(place);
+      if (!current()) return;
+      state.forecast = forecast;
+      state.settings.place = forecast.place;
       save();
-      if (!quiet) toast(`Forecast updated for ${state.forecast.place.name}.`);
+      if (!quiet) toast(`Forecast updated for ${forecast.place.name}.`);
       lookDate = null;
       renderAll();
     } catch (err) {
-      if (!quiet) toast(`${(err && err.message) || err} You can still set the weather by hand.`);
+      if (current() && !quiet) toast(`${(err && err.message) || err} You can still set the weather by hand.`);
     } finally {
       QuenWeather.revoke();
-      fetching = false;
+      if (forecastRun === run) forecastRun = null;
       renderNet();
     }
   }
@@ -876,6 +910,11 @@
         'Add photos of your pieces, or explore with the illustrated sample wardrobe.',
         addPhotosButton('primary'),
         h('button', { type: 'button', class: 'secondary', text: 'Sample wardrobe', onclick: addSamples }));
+    } else if (!look && heldClash()) {
+      content = emptyLookPanel('Kept pieces', 'These pieces don’t go together',
+        `You are keeping ${listText(heldPieces().map((piece) => piece.name))}, and no look can hold them all. ` +
+        'Release them to see suggestions again.',
+        h('button', { type: 'button', class: 'primary', text: 'Release held pieces', onclick: releaseHeld }));
     } else if (!look) {
       content = emptyLookPanel('Almost there', 'A few more pieces',
         'Looks need a top and a bottom, or a dress. Add them in your wardrobe, or build a board by hand in the Studio.',
@@ -886,6 +925,25 @@
       });
     }
     $('look-host').replaceChildren(content);
+  }
+
+  const heldPieces = () => [...locks].map(byId).filter(Boolean);
+
+  /** Whether the held pieces alone stand between the day and a look (a held dress and a held top). */
+  function heldClash() {
+    return heldPieces().length > 0 && QuenEngine.canStyle(items()) &&
+      suggestFor(selectedDate, { locked: [], count: 1 }).length > 0;
+  }
+
+  function releaseHeld() {
+    locks.clear();
+    lookDate = null;
+    renderStyle();
+  }
+
+  /** "a", "a and b", "a, b and c". */
+  function listText(names) {
+    return names.length > 1 ? `${names.slice(0, -1).join(', ')} and ${names[names.length - 1]}` : names.join('');
   }
 
   function renderAlternatives(layout) {
@@ -948,8 +1006,13 @@
     if (future) worn.disabled = true;
     if (future) worn.title = 'You can mark a look as worn on the day';
     else worn.removeAttribute('title');
+    worn.textContent = wornPlanShown() ? 'Worn ✓' : 'Mark as worn';
+  }
+
+  /** Whether the look on screen is the day's plan and marked worn; the worn button follows it. */
+  function wornPlanShown() {
     const plan = planFor(selectedDate);
-    worn.textContent = plan && plan.worn ? 'Worn ✓' : 'Mark as worn';
+    return Boolean(look && look.planned && plan && plan.worn);
   }
 
   // ---- Today: the swap dialog ----
@@ -1105,7 +1168,7 @@
     }
     if (!(await askOnline(true))) return;
     $('place-search').disabled = true;
-    fetching = true;
+    searches += 1;
     renderNet();
     try {
       const places = await QuenWeather.searchPlaces(query);
@@ -1118,14 +1181,14 @@
       QuenWeather.revoke();
     } finally {
       $('place-search').disabled = false;
-      fetching = false;
+      searches -= 1;
       renderNet();
     }
   }
 
   async function choosePlace(place) {
     if (!QuenWeather.approved() && !(await askOnline(false))) return;
-    // The refresh sets `fetching` and sends its request before the dialog's close handler runs,
+    // The refresh marks itself running and sends its request before the dialog's close handler runs,
     // so the approval it needs is not withdrawn under it.
     refreshForecast(place);
     $('place-dialog').close();
@@ -1144,29 +1207,24 @@
     renderStyle();
   }
 
-  function planShownLook() {
-    if (!look) return;
-    planLook(selectedDate, look.items.map((p) => p.id), look.named ? look.name : '', look.layout, look.cells);
+  function planShownLook(worn) {
+    planLook(selectedDate, look.items.map((p) => p.id), look.named ? look.name : '', look.layout, look.cells, worn);
   }
 
+  // Planning the worn plan that is on screen again keeps it worn; any other look clears the mark.
   function planDayLook() {
     if (!look) return;
-    planShownLook();
+    planShownLook(wornPlanShown());
     renderStyle();
   }
 
+  /** Unmarks the day's worn plan when it is on screen; otherwise the look on screen becomes the worn plan. */
   function markWorn() {
     if (!look || selectedDate > todayStr()) return;
-    const wasWorn = Boolean(planFor(selectedDate) && planFor(selectedDate).worn);
-    planShownLook();
-    planFor(selectedDate).worn = !wasWorn;
-    for (const piece of look.items) {
-      piece.wornDates = piece.wornDates.filter((day) => day !== selectedDate);
-      if (!wasWorn) piece.wornDates.push(selectedDate);
-    }
-    save();
+    const unmark = wornPlanShown();
+    planShownLook(!unmark);
     renderStyle();
-    toast(wasWorn ? 'Unmarked.' : 'Marked as worn. Vestrolande will rest these pieces for a few days.');
+    toast(unmark ? 'Unmarked.' : 'Marked as worn. Vestrolande will rest these pieces for a few days.');
   }
 
   function renameLook() {
@@ -1194,12 +1252,12 @@
       if (look) exportImage(look, look.layout || state.settings.layout, look.cells ? padSlots(look.cells) : null, selectedDate);
     });
     $('to-studio').addEventListener('click', () => {
-      if (look) openInStudio(look.items, look.layout || state.settings.layout, look.cells, look.planned ? look.name : '');
+      if (look) openInStudio(look.items, look.layout || state.settings.layout, look.cells, look.planned || look.named ? look.name : '');
     });
     $('wx-fetch').addEventListener('click', openPlaceDialog);
     $('wx-refresh').addEventListener('click', refreshSavedPlace);
     $('place-form').addEventListener('submit', searchPlaces);
-    $('place-dialog').addEventListener('close', () => { if (!fetching) QuenWeather.revoke(); });
+    $('place-dialog').addEventListener('close', () => { if (!fetching()) QuenWeather.revoke(); });
   }
 
   viewRenderers.style = renderStyle;
@@ -1491,11 +1549,9 @@
     seed = newSeed();
     const [best] = suggestFor(date, { count: 1, locked: [] });
     if (!best) return false;
-    const plan = planOf(date);
-    plan.itemIds = best.items.map((piece) => piece.id);
+    const plan = setPlanPieces(date, best.items.map((piece) => piece.id), false);
     delete plan.name;
     setBoardFields(plan, null, null);
-    plan.worn = false;
     lookDate = null;
     if (reroll) {
       save();
@@ -1504,13 +1560,11 @@
     return true;
   }
 
-  /** Empties a day's plan; its occasion and weather stay, and so does its pieces' wear history. */
+  /** Empties a day's plan and clears its worn mark; its occasion and weather stay. */
   function clearDay(date) {
-    const plan = planOf(date);
-    plan.itemIds = [];
+    const plan = setPlanPieces(date, [], false);
     delete plan.name;
     setBoardFields(plan, null, null);
-    plan.worn = false;
   }
 
   const weekDays = () => Array.from({ length: 7 }, (_, i) => addDays(weekStart, i));
@@ -1685,6 +1739,7 @@
   };
   let opening = 0;          // counts openings, so a late original or picture finds its piece gone
   let walk = 0;             // counts walks of the queue, so only the latest one opens a file
+  let saving = false;       // a piece is on its way to the store: what would change it waits
   let tolTimer = null;
   let dragDepth = 0;
 
@@ -1882,16 +1937,16 @@
       }
     }
     finishQueue();
+    if ($('piece-dialog').open) $('piece-dialog').close();
   }
 
+  /** Ends the queue and says how many pieces it added. */
   function finishQueue() {
     walk += 1;
     const added = pd.added;
     pd.queue = [];
     pd.index = 0;
     pd.added = 0;
-    const dialog = $('piece-dialog');
-    if (dialog.open) dialog.close();
     if (added > 0) toast(`Added ${added} piece${added > 1 ? 's' : ''} to your wardrobe.`);
   }
 
@@ -1945,31 +2000,40 @@
 
   function syncPhotoTools() {
     const ready = Boolean(pd.img);
-    $('lift').disabled = !ready;
-    $('rot-l').disabled = !ready;
-    $('rot-r').disabled = !ready;
-    $('tol').disabled = !ready || !pd.lift;
+    const usable = ready && !saving;
+    $('lift').disabled = !usable;
+    $('rot-l').disabled = !usable;
+    $('rot-r').disabled = !usable;
+    $('tol').disabled = !usable || !pd.lift;
     $('tol-row').style.opacity = ready && pd.lift ? '1' : '0.45';
     if (!ready && pd.item) {
       $('lift-note').textContent = pd.item.art ? 'Illustrated sample. Replace the photo to use your own.'
         : 'Loading original…';
     }
-    $('replace-photo').disabled = false;
+    $('replace-photo').disabled = saving;
     syncBrushTools();
   }
 
-  // The touch-up tools work on a decoded picture with lifting on.
+  /** While a piece is on its way to the store, the controls that would change what is saved wait. */
+  function setSaving(on) {
+    saving = on;
+    for (const id of ['p-save', 'p-skip', 'p-delete']) $(id).disabled = on;
+    syncPhotoTools();
+  }
+
+  // The touch-up tools work on a decoded picture with lifting on, and wait while a save runs.
   function syncBrushTools() {
     const ready = Boolean(pd.img && pd.lift);
+    const usable = ready && !saving;
     if (!ready) pd.brush = null;
     for (const [id, kind] of [['brush-keep', 'keep'], ['brush-remove', 'remove']]) {
-      $(id).disabled = !ready;
+      $(id).disabled = !usable;
       $(id).setAttribute('aria-pressed', String(pd.brush === kind));
     }
-    $('brush-size').disabled = !ready;
+    $('brush-size').disabled = !usable;
     $('brush-row').style.opacity = ready ? '1' : '0.45';
-    $('brush-undo').disabled = !ready || pd.strokes.length === 0;
-    $('brush-reset').disabled = !ready || pd.strokes.length === 0;
+    $('brush-undo').disabled = !usable || pd.strokes.length === 0;
+    $('brush-reset').disabled = !usable || pd.strokes.length === 0;
     const painting = ready && Boolean(pd.brush && pd.session);
     $('touch-canvas').hidden = !painting;
     $('photo-preview').hidden = painting;
@@ -2075,7 +2139,7 @@
       ctx.stroke();
     };
     canvas.addEventListener('pointerdown', (event) => {
-      if (!pd.brush || !pd.session || event.button > 0) return;
+      if (!pd.brush || !pd.session || saving || event.button > 0) return;
       event.preventDefault();
       canvas.setPointerCapture(event.pointerId);
       const at = point(event);
@@ -2091,7 +2155,10 @@
       stroke.points.push(...at);
     });
     const end = () => {
-      if (!stroke) return;
+      if (!stroke || saving) {
+        stroke = null;
+        return;
+      }
       pd.strokes.push(stroke);
       stroke = null;
       pd.photoDirty = true;
@@ -2176,7 +2243,8 @@
       return;
     }
     const mine = opening;
-    const stillHere = () => mine === opening && $('piece-dialog').open;
+    // A replacement picked while the original was on its way wins over it.
+    const stillHere = () => mine === opening && $('piece-dialog').open && !pd.img;
     try {
       const data = item.original ? await QuenStore.getPhoto(item.original) : null;
       if (!stillHere()) return;
@@ -2243,46 +2311,65 @@
       tolTimer = null;
       reprocess();
     }
-    const button = $('p-save');
-    button.disabled = true;
+    const { mode, item, queue } = pd;
+    const mine = opening;
+    const wardrobe = generation;
+    let failure = null;
+    setSaving(true);
     try {
       const fields = pieceFields(name);
-      if (pd.mode === 'new') {
+      if (mode === 'new') {
         const piece = { id: uid(), ...fields, archived: false, sample: false, created: new Date().toISOString(), wornDates: [] };
-        await storePhoto(piece);
+        await storePhoto(piece, wardrobe);
         state.items.push(piece);
-        pd.added += 1;
+        if (pd.queue === queue) pd.added += 1;
       } else {
-        Object.assign(pd.item, fields);
+        Object.assign(item, fields);
         if (pd.photoDirty && pd.canvas) {
-          delete pd.item.art;
-          delete pd.item.accent;
-          pd.item.sample = false;
-          await storePhoto(pd.item);
+          await storePhoto(item, wardrobe);
+          // A drawing gives way only once the photo that replaces it is stored.
+          delete item.art;
+          delete item.accent;
+          item.sample = false;
         }
       }
       save();
       lookDate = null;
-      if (pd.mode === 'new' && pd.queue.length) {
-        pd.index += 1;
-        renderAll();
-        await nextInQueue();
-      } else {
-        $('piece-dialog').close();
-        renderAll();
-      }
     } catch (err) {
-      error.textContent = `Could not save this photo: ${(err && err.message) || 'storage error'}. Your storage may be full.`;
+      failure = err instanceof WardrobeReplaced ? err.message
+        : `Could not save this photo: ${(err && err.message) || 'storage error'}. Your storage may be full.`;
     } finally {
-      button.disabled = false;
+      setSaving(false);
+    }
+    if (mine !== opening || !$('piece-dialog').open) {
+      // Closed while saving: the queue ends now, counting this piece.
+      if (pd.queue === queue && queue.length) finishQueue();
+      if (failure) toast(failure);
+      renderAll();
+    } else if (failure) {
+      error.textContent = failure;
+    } else if (mode === 'new' && queue.length) {
+      pd.index += 1;
+      renderAll();
+      await nextInQueue();
+    } else {
+      $('piece-dialog').close();
+      renderAll();
     }
   }
 
-  /** Stores the photo, then the original; the ones replaced go once the document without them is written. */
-  async function storePhoto(item) {
+  class WardrobeReplaced extends Error {}
+
+  /**
+   * Stores the photo, then the original, for a piece of the wardrobe `wardrobe` (a generation); the
+   * ones replaced go once the document without them is written. When a restore or Delete everything
+   * replaced that wardrobe meanwhile, the piece belongs to none: its new photos go and it fails.
+   */
+  async function storePhoto(item, wardrobe) {
     const photoId = `p${uid()}`;
     const originalId = `o${uid()}`;
-    const photo = QuenImaging.encode(pd.canvas, pd.cut);
+    const { cut } = pd;
+    const photo = QuenImaging.encode(pd.canvas, cut);
     const original = QuenImaging.encode(pd.base, false);
     await QuenStore.putPhoto(photoId, photo);
     try {
@@ -2292,10 +2379,14 @@
       Promise.resolve(QuenStore.deletePhoto(photoId)).catch(() => {});
       throw err;
     }
+    if (wardrobe !== generation) {
+      for (const id of [photoId, originalId]) Promise.resolve(QuenStore.deletePhoto(id)).catch(() => {});
+      throw new WardrobeReplaced('The wardrobe was replaced while this piece was being saved, so it was not kept.');
+    }
     const old = [item.photo, item.original];
     item.photo = photoId;
     item.original = originalId;
-    item.cutout = pd.cut;
+    item.cutout = cut;
     photos.set(photoId, photo);
     if (old[0]) photos.delete(old[0]);
     deleteAfterSave(old);
@@ -2391,7 +2482,8 @@
     $('piece-dialog').addEventListener('close', () => {
       clearTimeout(tolTimer);
       tolTimer = null;
-      if (pd.queue.length) finishQueue();
+      // A save under way ends the queue itself once it knows whether its piece was added.
+      if (pd.queue.length && !saving) finishQueue();
     });
     $('lift').addEventListener('change', (event) => {
       pd.lift = event.target.checked;
@@ -2608,6 +2700,7 @@
       throw err;
     }
     state = doc;
+    generation += 1;
     blocked = false;
     banner(null);
     photos.clear();
@@ -2676,8 +2769,9 @@
       return;
     }
     const { doc } = backup;
-    const yes = await confirmBox('Restore this backup?', `It contains ${doc.items.length} pieces and ${doc.looks.length} ` +
-      'looks, and will replace everything currently in Vestrolande. Export first if you might need the current version.',
+    const yes = await confirmBox('Restore this backup?', `It contains ${plural(doc.items.length, 'piece')} and ` +
+      `${plural(doc.looks.length, 'look')}, and will replace everything currently in Vestrolande. Export first if you ` +
+      'might need the current version.',
     'Replace');
     if (!yes || replacing) return;
     replacing = true;
@@ -3105,7 +3199,7 @@
     } catch (err) {
       // What is stored may be whole and only out of reach, so nothing is written over it either.
       blocked = true;
-      banner(`Saved wardrobe could not be loaded: ${(err && err.message) || err}`);
+      banner(bannerNotLoaded(String((err && err.message) || err)));
     }
     if (text) {
       try {

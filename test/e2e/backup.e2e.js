@@ -8,6 +8,7 @@ const {
   realPhoto, TINY_PNG, piece, wardrobe, start, seedWardrobe, storedPhotos, storedDocument, seed, stored,
   pickFile, download, toastText, answerConfirm, failingStore,
 } = require('./support/backups');
+const { FORECAST } = require('./support/network');
 
 const UNREADABLE = 'Your saved wardrobe could not be read. Nothing will be overwritten until you restore a backup (Restore, bottom left).';
 const JPEG = realPhoto('shirt', 0);
@@ -205,6 +206,60 @@ for (const opening of ['files', 'served']) {
     });
   });
 }
+
+test('the restore question counts one piece and one look in the singular', async ({ page, openApp }) => {
+  await start(page, openApp);
+  const one = wardrobe({ items: [piece('r')], looks: [{ id: 'l1', name: 'Single', itemIds: ['r'] }] });
+  expect((await restoreByClicking(page, backupOf(one, {}), false)).text).toBe('It contains 1 piece and 1 look, and will ' +
+    'replace everything currently in Vestrolande. Export first if you might need the current version.');
+});
+
+test.describe('a forecast on its way while the wardrobe is replaced, from the app\'s files', () => {
+  const OSLO = { name: 'Oslo', region: 'Oslo', country: 'NO', lat: 59.91, lon: 10.75 };
+  const BERGEN = { name: 'Bergen', region: 'Vestland', country: 'NO', lat: 60.39, lon: 5.32 };
+  const restored = wardrobe({
+    items: [piece('r', { name: 'Restored coat' })],
+    settings: { weatherAccess: 'always', place: BERGEN }, forecast: { place: BERGEN, fetched: new Date().toISOString(), days: [] },
+  });
+  const swaps = {
+    'Delete everything': async (page) => {
+      await page.locator('#wipe').click();
+      await answerConfirm(page, true);
+      await toastText(page, 'Everything was deleted.');
+    },
+    'a restore': async (page) => {
+      await restoreByClicking(page, backupOf(restored, {}));
+      await toastText(page, 'Backup restored.');
+    },
+  };
+
+  for (const [swap, run] of Object.entries(swaps)) {
+    test(`a refresh that answers after ${swap} changes nothing in the new wardrobe and says nothing`, async ({ page, openApp, openMeteo }) => {
+      const host = await start(page, openApp);
+      await seedWardrobe(page, host, wardrobe({
+        items: [piece('k')], settings: { weatherAccess: 'always', place: OSLO }, forecast: { place: OSLO, fetched: new Date().toISOString(), days: [] },
+      }));
+      let release;
+      const held = new Promise((resolve) => { release = resolve; });
+      openMeteo.answer(async (url) => { if (url.origin === FORECAST) await held; });
+      await page.locator('#wx-refresh').click();
+      await expect(page.locator('#net-state')).toHaveText('Fetching weather…');
+      await expect.poll(() => openMeteo.requests.length).toBe(1);
+
+      await page.locator('.nav button[data-view="settings"]').click();
+      await run(page);
+      const replaced = await inUse(page);
+      const said = await page.locator('#toast').textContent();
+      release();
+      // The refresh has ended once the network line stops saying it is fetching.
+      await expect(page.locator('#net-state')).not.toHaveText('Fetching weather…');
+      expect(await inUse(page)).toBe(replaced);
+      await page.evaluate(() => __shell.flush());
+      expect(await storedDocument(page, host)).toEqual(JSON.parse(replaced));
+      expect(await page.locator('#toast').textContent()).toBe(said);
+    });
+  }
+});
 
 // From the files: under the host the tests' network guard would carry every 4 MB photo request.
 test.describe('hostile backups from the app\'s files', () => {

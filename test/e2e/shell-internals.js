@@ -13,14 +13,14 @@ const EXPOSED = [
   'save', 'flush', 'banner', 'toast', 'openDialog', 'confirmBox', 'promptBox', 'dateBox',
   'go', 'renderAll', 'renderNet', 'items', 'byId', 'unit', 'src', 'isCut', 'catLabel', 'occLabel', 'layoutDef',
 ];
-const READABLE = ['state', 'view', 'blocked', 'fetching', 'selectedDate', 'photos'];
+const READABLE = ['state', 'view', 'blocked', 'selectedDate', 'photos'];
 
 function instrumentedApp({ expose = [], read = [] } = {}) {
   const source = fs.readFileSync(path.join(uiDir, 'app.js'), 'utf8');
   if (!source.endsWith(ENDING)) throw new Error('app.js no longer ends by calling boot() in its closure.');
   const getters = [...READABLE, ...read].map((name) => `get ${name}() { return ${name}; }`).join(', ');
   const hook = `\n  const booted = boot();\n  window.__shell = { ${[...EXPOSED, ...expose].join(', ')}, ${getters}, booted, ` +
-    'setFetching(value) { fetching = value; } };\n})();\n';
+    'setFetching(value) { searches = value ? 1 : 0; } };\n})();\n';
   return source.slice(0, -ENDING.length) + hook;
 }
 

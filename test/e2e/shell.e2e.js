@@ -182,12 +182,19 @@ test.describe('saving under the host', { tag: '@host' }, () => {
       return route.fulfill({ json: { ok: false, error: 'The data folder could not be read.' } });
     });
     await reload(page);
-    expect(await bannerState(page)).toEqual({
-      hidden: false, text: 'Saved wardrobe could not be loaded: The data folder could not be read.', kind: null,
-    });
-    await page.evaluate(async () => { __shell.save(); await __shell.flush(); });
+    // The banner says that changes are not being saved, and why, and stays while the user works.
+    const notSaved = {
+      hidden: false,
+      text: 'Saved wardrobe could not be loaded: The data folder could not be read. Changes are not being saved, so that ' +
+        'the stored wardrobe is not overwritten. Reload to try again, or restore a backup (Restore, bottom left).',
+      kind: null,
+    };
+    expect(await bannerState(page)).toEqual(notSaved);
+    await page.locator('#look-host').getByRole('button', { name: 'Sample wardrobe' }).click();
+    await page.evaluate(async () => { await __shell.flush(); });
     expect(await writes()).toEqual([]);
     expect(await stored(page, host)).toBe(text);
+    expect(await bannerState(page)).toEqual(notSaved);
   });
 
   test('leaving within the debounce writes the change and asks first; leaving later asks nothing', async ({ context, host }) => {

@@ -127,11 +127,14 @@ test('layouts: seven pieces from 3 × 3 to 2 × 2 and back, saving on 2 × 2, an
   expect(await slots(page)).toEqual(['outer', 'knit', 'trousers', 'shoes', 'bag', 'scarf', 'top1', '', '']);
 
   // From the Today view the layout is always given: with the flat-lay setting the studio opens as a flat lay.
+  // A name typed for the unplanned look goes along.
   await page.locator('.nav button[data-view="style"]').click();
+  await page.locator('#look-name').fill('Sunday market');
   await page.locator('#to-studio').click();
   await expect(page.locator('#view-studio')).toBeVisible();
   expect(await page.evaluate(() => __shell.studio.layout)).toBe('flatlay');
   await expect(layout(page, 'Flat lay')).toHaveAttribute('aria-pressed', 'true');
+  await expect(page.locator('#st-name')).toHaveValue('Sunday market');
 
   // Arranging the kept look from the lookbook: no layout and a flat-lay setting give 2 × 3, grown to 3 × 3
   // for seven pieces, placed in slot order with the outerwear leading.

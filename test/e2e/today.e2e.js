@@ -5,7 +5,7 @@
 const { test, expect } = require('./support/fixtures');
 const { exposeShell } = require('./shell-internals');
 const { seed, stored } = require('./support/documents');
-const { GEOCODING, FORECAST } = require('./support/network');
+const { GEOCODING, FORECAST, noteAnswersRead } = require('./support/network');
 
 const TODAY_NAMES = {
   expose: ['chooseSwap', 'weatherFor', 'selectDay(day) { selectedDate = day; renderStyle(); }', 'QuenWeather'],
@@ -145,6 +145,30 @@ test('swapping between a dress and a top changes what else the look keeps', asyn
   });
   expect(await swap('top', 'dress')).toEqual({ ids: ['coat', 'dress', 'shoes'], held: ['dress'] });
   expect(await swap('dress', 'top')).toEqual({ ids: ['coat', 'shoes', 'top'], held: ['top'] });
+});
+
+test('pieces kept across days that cannot go together: the view says so and releases them', async ({ page, openApp }) => {
+  await start(page, openApp);
+  const today = await todayKey(page);
+  const tomorrow = await page.evaluate((key) => __shell.addDays(key, 1), today);
+  await seed(page, null, doc({
+    items: [piece('top', 'top'), piece('pants', 'bottom'), piece('dress', 'dress'), piece('shoes', 'shoes')],
+    plans: { [today]: { itemIds: ['top', 'pants', 'shoes'] }, [tomorrow]: { itemIds: ['dress', 'shoes'] } },
+  }));
+  await page.reload();
+  await page.evaluate(() => __shell.booted);
+  // The top kept today, the dress kept tomorrow: no look can wear both.
+  await pieceRow(page, 'Top').getByRole('button', { name: 'Keep' }).click();
+  await page.locator('#day-strip button').nth(1).click();
+  await pieceRow(page, 'Dress').getByRole('button', { name: 'Keep' }).click();
+  await page.locator('#day-strip button').nth(2).click();
+  const panel = page.locator('#look-host .empty-look');
+  await expect(panel.locator('h2')).toHaveText('These pieces don’t go together');
+  await expect(panel.locator('p').nth(1)).toHaveText('You are keeping Piece top and Piece dress, and no look can hold them all. Release them to see suggestions again.');
+  await panel.getByRole('button', { name: 'Release held pieces' }).click();
+  await expect(page.locator('#look-host .flatlay')).toBeVisible();
+  expect(await page.evaluate(() => __shell.locks.size)).toBe(0);
+  await expect(page.locator('#look-pieces li:not(.lp-add)')).not.toHaveCount(0);
 });
 
 test('the weather panel: presets, flags, rain or snow, a forecast day, "Use forecast" and the rain share', async ({ page, openApp }) => {
@@ -467,6 +491,46 @@ test('the place search asks first, sends nothing when refused, and the approval 
   expect(await approved()).toBe(false);
   expect(openMeteo.requests).toHaveLength(5);
   expect(openMeteo.refused).toEqual([]);
+});
+
+test('a place search leaves a refresh on its way fetching, and a newer place wins over the older one', async ({ page, openApp, openMeteo }) => {
+  const paris = { name: 'Paris', region: 'Île-de-France', country: 'FR', lat: 48.85, lon: 2.35 };
+  await start(page, openApp, doc({
+    items: [piece('top', 'top'), piece('pants', 'bottom')],
+    settings: { weatherAccess: 'always', place: paris },
+    forecast: { place: paris, fetched: new Date().toISOString(), days: [] },
+  }));
+  // Paris's forecast waits until released; Oslo is found and its forecast answers at once.
+  let releaseParis;
+  const parisHeld = new Promise((resolve) => { releaseParis = resolve; });
+  openMeteo.answer(async (url) => {
+    if (url.origin === GEOCODING) return { json: { results: [{ name: 'Oslo', latitude: 59.91, longitude: 10.75, country_code: 'NO', admin1: 'Oslo' }] } };
+    if (url.searchParams.get('latitude') === '48.85') await parisHeld;
+    return undefined;
+  });
+  const net = page.locator('#net-state');
+  await page.locator('#wx-refresh').click();
+  await expect(net).toHaveText('Fetching weather…');
+
+  await page.locator('#wx-fetch').click();
+  await page.locator('#place-q').fill('Oslo');
+  await page.locator('#place-search').click();
+  await expect(page.locator('#place-results button')).toHaveText(['OsloOslo, NO']);
+  await expect(net, 'the Paris forecast is still on its way').toHaveText('Fetching weather…');
+
+  await page.locator('#place-results button').click();
+  await expect(toast(page)).toHaveText('Forecast updated for Oslo.');
+  const answersRead = await noteAnswersRead(page);
+  releaseParis();
+  await expect.poll(async () => (await answersRead()).some((url) => url.includes('latitude=48.85'))).toBe(true);
+  await expect(net).toHaveText('Weather online allowed');
+  expect(openMeteo.requests.map((r) => new URL(r.url).searchParams.get('latitude') || 'search')).toEqual(['48.85', 'search', '59.91']);
+  await expect(toast(page)).toHaveText('Forecast updated for Oslo.');
+  await page.evaluate(() => __shell.flush());
+  const kept = await page.evaluate(() => [__shell.state.forecast.place.name, __shell.state.settings.place.name]);
+  expect(kept).toEqual(['Oslo', 'Oslo']);
+  const written = JSON.parse(await stored(page, null));
+  expect([written.forecast.place.name, written.settings.place.name]).toEqual(['Oslo', 'Oslo']);
 });
 
 test('with online weather off the button leads to Settings and nothing goes online', async ({ page, openApp, openMeteo }) => {

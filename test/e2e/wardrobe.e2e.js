@@ -8,10 +8,10 @@ const { test, expect } = require('./support/fixtures');
 const { exposeShell, reloadShell: reload } = require('./shell-internals');
 const {
   fixturePhotos, garmentFiles, storedPhotoIds, photoFile, storedDocument, seedDocument, pickFiles, recordToasts,
-  holdWrites, refusingPhotoStore, plainPng,
+  holdWrites, holdPhotoAnswers, refusingPhotoStore, plainPng,
 } = require('./support/wardrobe');
 
-const SHELL = { expose: ['scrubIds'], read: ['locks', 'studio', 'PHOTO_SIDE'] };
+const SHELL = { expose: ['scrubIds', 'editPiece'], read: ['locks', 'studio', 'PHOTO_SIDE'] };
 
 async function start(page, openApp) {
   await page.addInitScript({ path: path.join(__dirname, 'pages', 'synthetic-photos.js') });
@@ -334,6 +334,121 @@ for (const opening of ['files', 'served']) {
 }
 
 test.describe('wardrobe from the app\'s files', () => {
+  // Whether each stored piece's photo is what its cut-out flag says: a PNG cut-out or a framed JPEG.
+  const photosMatchFlags = (page) => page.evaluate(async () => {
+    const doc = JSON.parse(await QuenStore.loadState());
+    return Promise.all(doc.items.map(async (p) => (await QuenStore.getPhoto(p.photo)).startsWith('data:image/png') === p.cutout));
+  });
+  const SAVING_LOCKS = ['#p-save', '#p-skip', '#lift', '#tol', '#rot-l', '#rot-r', '#replace-photo'];
+  // Saves the piece with the store's answer to its new photo held; gives the release.
+  async function saveWithPhotoHeld(page) {
+    const answers = await holdPhotoAnswers(page, 'put', 'p');
+    await page.locator('#p-save').click();
+    await answers.held();
+    return answers.release;
+  }
+
+  test('while a piece is on its way to the store, Skip, Delete and the photo tools wait; closing then still counts it', async ({ page, openApp }) => {
+    await start(page, openApp);
+    await toWardrobe(page);
+    await pickFiles(page, '#add-pieces', await garmentFiles(page, 3));
+    await waitForPiece(page, 'Piece 1 of 3');
+    await page.locator('#p-cat button', { hasText: 'Top' }).click();
+    let release = await saveWithPhotoHeld(page);
+    for (const control of SAVING_LOCKS) await expect(page.locator(control), control).toBeDisabled();
+    await release();
+    await waitForPiece(page, 'Piece 2 of 3');
+    for (const control of SAVING_LOCKS) await expect(page.locator(control), control).toBeEnabled();
+
+    // Closed while the second piece is on its way: the toast counts it once it is stored.
+    await page.locator('#p-cat button', { hasText: 'Shoes' }).click();
+    await page.locator('#lift').uncheck();
+    release = await saveWithPhotoHeld(page);
+    await page.keyboard.press('Escape');
+    await expect(dialog(page)).not.toBeVisible();
+    await release();
+    await expect(page.locator('#toast')).toHaveText('Added 2 pieces to your wardrobe.');
+    await expect(page.locator('#grid .card')).toHaveCount(2);
+
+    // Editing: Delete waits as well while the turned photo is stored.
+    await page.locator('#grid .card').first().click();
+    await expect(page.locator('#rot-r')).toBeEnabled();
+    await page.locator('#rot-r').click();
+    release = await saveWithPhotoHeld(page);
+    for (const control of [...SAVING_LOCKS, '#p-delete']) await expect(page.locator(control), control).toBeDisabled();
+    await release();
+    await expect(dialog(page)).not.toBeVisible();
+    await flush(page);
+    expect(await photosMatchFlags(page)).toEqual([true, true]);
+  });
+
+  test('a piece still on its way when everything is deleted is kept nowhere, photos included', async ({ page, openApp }) => {
+    await start(page, openApp);
+    await toWardrobe(page);
+    await pickFiles(page, '#add-pieces', await garmentFiles(page, 1));
+    await waitForPiece(page, 'New piece');
+    await page.locator('#p-cat button', { hasText: 'Top' }).click();
+    const release = await saveWithPhotoHeld(page);
+    await page.keyboard.press('Escape');
+    await page.locator('.nav button[data-view="settings"]').click();
+    await page.locator('#wipe').click();
+    await page.locator('#confirm-yes').click();
+    await expect(page.locator('#toast')).toHaveText('Everything was deleted.');
+    await release();
+    await expect(page.locator('#toast')).toHaveText('The wardrobe was replaced while this piece was being saved, so it was not kept.');
+    await flush(page);
+    expect((await storedDocument(page, null)).items).toEqual([]);
+    await expect.poll(() => storedPhotoIds(page, null)).toEqual([]);
+  });
+
+  test('an original that arrives after a replacement photo was picked leaves the replacement in the editor', async ({ page, openApp }) => {
+    await start(page, openApp);
+    // The stored original lies wide; the replacement stands tall.
+    const [wide] = await garmentFiles(page, 1, { width: 320, height: 240 });
+    const [tall] = await garmentFiles(page, 1, { width: 200, height: 300, prefix: 'tall' });
+    const stored = `data:image/jpeg;base64,${wide.buffer.toString('base64')}`;
+    await page.evaluate((url) => Promise.all([QuenStore.putPhoto('pown', url), QuenStore.putPhoto('oown', url)]), stored);
+    await seedDocument(page, null, { items: [{
+      id: 'own', name: 'Blue shirt', category: 'top', colors: [{ family: 'navy', hex: '#1f2a44' }], photo: 'pown', original: 'oown', cutout: false,
+    }] });
+    await reload(page);
+    const originals = await holdPhotoAnswers(page, 'get', 'o');
+    await page.evaluate(() => { window.__editing = __shell.editPiece(__shell.byId('own')); });
+    await originals.held();
+    await pickFiles(page, '#replace-photo', [tall]);
+    await expect(page.locator('#lift-note')).toHaveText('Background lifted. Adjust the tolerance if edges look rough.');
+    await originals.release();
+    await page.evaluate(() => window.__editing);
+    await expect(page.locator('#lift-note')).toHaveText('Background lifted. Adjust the tolerance if edges look rough.');
+    // Lifting turned off processes the editor's picture again, shown whole: the tall replacement.
+    await page.locator('#lift').uncheck();
+    await expect(page.locator('#lift-note')).toHaveText('Shown as a framed photo.');
+    const shown = await page.locator('#photo-preview').evaluate(async (img) => { await img.decode(); return [img.naturalWidth, img.naturalHeight]; });
+    expect(shown).toEqual([200, 300]);
+  });
+
+  test('a sample whose replacement photo the store refuses keeps its drawing, also in the next write', async ({ page, openApp }) => {
+    const store = await refusingPhotoStore(page, 'files');
+    await start(page, openApp);
+    await toWardrobe(page);
+    await page.locator('#samples-toggle').click();
+    const card = page.locator('#grid .card', { hasText: 'Striped top' });
+    const drawing = await card.locator('img').getAttribute('src');
+    expect(drawing).toMatch(/^data:image\/svg\+xml/);
+    await card.click();
+    await pickFiles(page, '#replace-photo', await garmentFiles(page, 1, { prefix: 'replacement' }));
+    await expect(page.locator('#lift-note')).toHaveText('Background lifted. Adjust the tolerance if edges look rough.');
+    await store.refuse('photo');
+    await page.locator('#p-save').click();
+    await expect(page.locator('#piece-error')).toHaveText('Could not save this photo: Disk full. Your storage may be full.');
+    await page.keyboard.press('Escape');
+    await expect(card.locator('img')).toHaveAttribute('src', drawing);
+    await expect(card.locator('.badge')).toHaveText('Sample');
+    await page.evaluate(() => { __shell.save(); return __shell.flush(); });
+    const kept = (await storedDocument(page, null)).items.find((p) => p.name === 'Striped top');
+    expect(kept).toMatchObject({ sample: true, art: expect.any(String) });
+  });
+
   test('bad files each give their message and the queue goes on, storing nothing of them; a 12,000 × 9,000 picture opens reduced', async ({ page, openApp }) => {
     await start(page, openApp);
     await toWardrobe(page);

@@ -136,11 +136,11 @@ test('day cards: weather sources, occasion, rename, Clear week, a worn day\'s Cl
   expect(after['2026-12-19'].name).toBeUndefined();
   expect(after['2026-12-20'].occasion).toBe('evening');
 
-  // A worn day's own Clear clears the worn mark; the pieces keep the day in their history.
+  // A worn day's own Clear clears the worn mark, and with it the day in its pieces' wear history.
   await card(page, 2).getByRole('button', { name: 'Clear' }).click();
   after = await plans(page);
   expect(after['2026-12-16']).toMatchObject({ itemIds: [], worn: false });
-  expect(await page.evaluate(() => __shell.byId('top2').wornDates)).toEqual(['2026-12-16']);
+  expect(await page.evaluate(() => __shell.byId('top2').wornDates)).toEqual([]);
   await expect(card(page, 2).locator('.day-worn')).toHaveCount(0);
 
   // Style plans the day; its Open button shows that plan in the Today view.

@@ -72,4 +72,20 @@ async function keepOnThisMachine(context) {
   return openMeteo;
 }
 
-module.exports = { keepOnThisMachine, GEOCODING, FORECAST };
+// Notes in the open page each answer the app reads, by its address, a task after the reading: by
+// then everything the app does with the answer has run. Gives a function listing what was read.
+async function noteAnswersRead(page) {
+  await page.evaluate(() => {
+    window.__answersRead = [];
+    const read = Response.prototype.text;
+    Response.prototype.text = async function text() {
+      const body = await read.call(this);
+      const { url } = this;
+      setTimeout(() => window.__answersRead.push(url));
+      return body;
+    };
+  });
+  return () => page.evaluate(() => window.__answersRead.slice());
+}
+
+module.exports = { keepOnThisMachine, noteAnswersRead, GEOCODING, FORECAST };

@@ -128,6 +128,47 @@ async function holdWrites(page, host) {
   };
 }
 
+// Holds the browser database's answers to chosen photo calls until release(): the call is carried
+// out, but the app hears back only then. `call` is 'get' or 'put'; only ids beginning with
+// `prefix` are held. held() resolves once such an answer is waiting.
+async function holdPhotoAnswers(page, call, prefix) {
+  await page.evaluate(([method, start]) => {
+    if (!window.__photoHold) {
+      window.__photoHold = { rule: null, waiting: [] };
+      for (const name of ['get', 'put']) {
+        const original = IDBObjectStore.prototype[name];
+        IDBObjectStore.prototype[name] = function (...args) {
+          const key = name === 'put' ? args[1] : args[0];
+          if (this.name === 'photos') (this.transaction.__photoCalls ||= []).push([name, String(key)]);
+          return original.apply(this, args);
+        };
+      }
+      const complete = Object.getOwnPropertyDescriptor(IDBTransaction.prototype, 'oncomplete');
+      Object.defineProperty(IDBTransaction.prototype, 'oncomplete', {
+        configurable: true,
+        get() { return complete.get.call(this); },
+        set(handler) {
+          complete.set.call(this, handler && ((event) => {
+            const { rule, waiting } = window.__photoHold;
+            const held = rule && (this.__photoCalls || []).some(([m, k]) => m === rule.method && k.startsWith(rule.start));
+            if (held) waiting.push(() => handler.call(this, event));
+            else handler.call(this, event);
+          }));
+        },
+      });
+    }
+    window.__photoHold.rule = { method, start };
+  }, [call, prefix]);
+  return {
+    held: () => expect.poll(() => page.evaluate(() => window.__photoHold.waiting.length)).toBeGreaterThan(0),
+    release: () => page.evaluate(() => {
+      const hold = window.__photoHold;
+      hold.rule = null;
+      for (const answer of hold.waiting.splice(0)) answer();
+    }),
+  };
+}
+
 // Makes the store refuse photos with "Disk full": the host in its reply, the browser database by
 // a put on its photos that throws. Call before the app opens. refuse('photo') refuses every
 // photo, refuse('original') only originals (ids starting with o), refuse(null) none; puts()
@@ -200,6 +241,6 @@ function plainPng(width, height) {
 }
 
 module.exports = {
-  holdWrites, refusingPhotoStore, plainPng, fixturePhotos, garmentFiles, storedPhotoIds, photoFile, storedDocument,
+  holdWrites, holdPhotoAnswers, refusingPhotoStore, plainPng, fixturePhotos, garmentFiles, storedPhotoIds, photoFile, storedDocument,
   seedDocument, pickFiles, recordToasts,
 };
