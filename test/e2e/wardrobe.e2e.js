@@ -339,7 +339,7 @@ test.describe('wardrobe from the app\'s files', () => {
     const doc = JSON.parse(await QuenStore.loadState());
     return Promise.all(doc.items.map(async (p) => (await QuenStore.getPhoto(p.photo)).startsWith('data:image/png') === p.cutout));
   });
-  const SAVING_LOCKS = ['#p-save', '#p-skip', '#lift', '#tol', '#rot-l', '#rot-r', '#replace-photo'];
+  const SAVING_LOCKS = ['#p-save', '#p-skip', '#lift', '#tol', '#rot-l', '#rot-r', '#replace-photo', '#brush-keep', '#brush-remove', '#brush-size'];
   // Saves the piece with the store's answer to its new photo held; gives the release.
   async function saveWithPhotoHeld(page) {
     const answers = await holdPhotoAnswers(page, 'put', 'p');
