@@ -327,7 +327,11 @@
     // the pattern's first edges, and the band along the frame says more.
     const strict = floodBackground(work, references, STRICT_TOLERANCE);
     const plain = strict.count >= PLAIN_SHARE * lean.length;
-    const floor = plain ? Uint8Array.from(strict.mask, (bits) => bits & BACKGROUND) : null;
+    let floor = null;
+    if (plain) {
+      floor = new Uint8Array(strict.mask.length);
+      for (let i = 0; i < floor.length; i++) floor[i] = strict.mask[i] & BACKGROUND;
+    }
     const model = S.prepare(work, lean, floor);
     const automatic = S.solve(model, null);
     if (automatic) S.clean(automatic, work.width, work.height, null);

@@ -10,7 +10,8 @@
   const WORK_SIDE = 400; // longest side of the working picture
   const COMPONENTS = 5; // Gaussians per mixture
   const DIMENSIONS = 4; // L, a, b, texture
-  const ITERATIONS = 5; // learn-and-cut rounds of the automatic cut-out
+  const ITERATIONS = 5; // learn-and-cut rounds of the automatic cut-out, all but the last at half size
+  const COARSE_FROM = 20000; // working pixels from which the learning rounds run at half size
   const SHADOWS = [0.8, 0.65]; // Lab scales of the floor in shadow: half and a quarter of the light
   const SHADOW_WEIGHT = 0.25; // of a shadowed Gaussian against its own
   const ARCS = 4; // per node of the cut's grid: to the four side neighbours
@@ -360,7 +361,9 @@
     const indices = sampleIndices(select, 12000);
     const sub = new Float32Array(indices.length * DIMENSIONS);
     for (let i = 0; i < indices.length; i++) sub.set(f.subarray(indices[i] * DIMENSIONS, indices[i] * DIMENSIONS + DIMENSIONS), i * DIMENSIONS);
-    return { f: sub, indices: Int32Array.from({ length: indices.length }, (_, i) => i) };
+    const order = new Int32Array(indices.length);
+    for (let i = 0; i < order.length; i++) order[i] = i;
+    return { f: sub, indices: order };
   }
 
   // Learns a side's mixture afresh, or again from the previous one: each pixel kept in the
@@ -730,7 +733,38 @@
         outer[i] = d < band || (floor && floor[i]) ? 1 : 0;
       }
     }
-    return { width: w, height: h, n, f, g, edges, prior, lean: lean || null, outer, fg: null, bg: null, costs: null };
+    const model = { width: w, height: h, n, f, g, edges, prior, lean: lean || null, outer, fg: null, bg: null, costs: null };
+    model.coarse = n >= COARSE_FROM ? coarser(model) : null;
+    return model;
+  }
+
+  // The same picture at half the size, its features the means of 2 × 2 pixels (so the models
+  // learnt on it fit the full working size), for the learning rounds of the automatic cut.
+  function coarser(model) {
+    const { width: w, height: h, f } = model;
+    const cw = Math.ceil(w / 2);
+    const ch = Math.ceil(h / 2);
+    const n = cw * ch;
+    const cf = new Float32Array(n * DIMENSIONS);
+    const prior = new Float32Array(n);
+    const outer = new Uint8Array(n);
+    const counts = new Uint8Array(n);
+    for (let y = 0; y < h; y++) {
+      for (let x = 0; x < w; x++) {
+        const i = y * w + x;
+        const c = (y >> 1) * cw + (x >> 1);
+        for (let d = 0; d < DIMENSIONS; d++) cf[c * DIMENSIONS + d] += f[i * DIMENSIONS + d];
+        prior[c] += model.prior[i];
+        outer[c] |= model.outer[i];
+        counts[c]++;
+      }
+    }
+    for (let c = 0; c < n; c++) {
+      for (let d = 0; d < DIMENSIONS; d++) cf[c * DIMENSIONS + d] /= counts[c];
+      prior[c] /= counts[c];
+    }
+    const g = grid(cw, ch);
+    return { width: cw, height: ch, n, f: cf, g, edges: edgeCapacities(g, cf), prior, lean: null, outer, fg: null, bg: null, costs: null, coarse: null };
   }
 
   // Hard constraints of the strokes at working size: 1 keep, 2 remove; later strokes win.
@@ -792,7 +826,7 @@
         else terminal[p] = Math.round((costB[i] - costF[i] - model.prior[i] - (final && lean ? lean[i] : 0)) * SCALE);
       }
     }
-    return maxflow(g, terminal, Int32Array.from(model.edges));
+    return maxflow(g, terminal, model.edges.slice());
   }
 
   // The automatic cut-out (and its touch-ups): learn both mixtures from a first guess (the
@@ -801,6 +835,18 @@
   function solve(model, constraint, rounds = ITERATIONS) {
     const { n, f, outer } = model;
     let labels = new Uint8Array(n);
+    if ((!model.bg || !model.fg) && model.coarse && !constraint && rounds > 1) {
+      // All but the last round at half the size, then the last at full working size.
+      const coarse = model.coarse;
+      const coarseLabels = solve(coarse, null, rounds - 1);
+      if (!coarseLabels) return null;
+      const bgSelect = new Uint8Array(coarse.n);
+      for (let i = 0; i < coarse.n; i++) bgSelect[i] = 1 - coarseLabels[i];
+      model.fg = relearn(coarse.fg, coarse.f, coarseLabels, 2);
+      model.bg = relearn(coarse.bg, coarse.f, bgSelect, 1);
+      if (!model.bg || !model.fg) return null;
+      return cut(model, null, true);
+    }
     if (!model.bg || !model.fg) {
       for (let i = 0; i < n; i++) labels[i] = outer[i] ? 0 : 1;
       if (constraint) for (let i = 0; i < n; i++) if (constraint[i]) labels[i] = constraint[i] === 1 ? 1 : 0;

@@ -26,15 +26,15 @@ const IDS = `
   settings-title unit access place-line forget-place data-line export2 import2 wipe desktop-panel
   desktop-line add-shortcut
   piece-dialog consent-dialog place-dialog swap-dialog confirm-dialog date-dialog prompt-dialog
-  piece-form piece-step piece-title photo-frame photo-preview photo-tools lift tol-row tol rot-l rot-r
-  replace-photo lift-note p-name p-cat p-colours p-warmth p-occ p-pattern p-rain p-fav p-notes
+  piece-form piece-step piece-title photo-frame photo-preview touch-canvas photo-tools lift tol-row tol
+  brush-keep brush-remove brush-undo brush-reset brush-row brush-size rot-l rot-r replace-photo lift-note p-name p-cat p-colours p-warmth p-occ p-pattern p-rain p-fav p-notes
   piece-error p-delete p-skip p-save
   consent-title consent-geo place-form place-title place-q place-search place-results place-error
   swap-eyebrow swap-title swap-grid confirm-title confirm-text confirm-yes date-form date-title
   date-input prompt-form prompt-title prompt-label prompt-input file-input toast`.trim().split(/\s+/);
 
 const HIDDEN = ['banner', 'wx-refresh', 'wx-credit', 'wardrobe-empty', 'drop-hint', 'looks-empty',
-  'desktop-panel', 'p-delete', 'p-skip', 'file-input', 'toast',
+  'desktop-panel', 'touch-canvas', 'p-delete', 'p-skip', 'file-input', 'toast',
   'view-studio', 'view-week', 'view-wardrobe', 'view-looks', 'view-settings'];
 
 const EMPTY = ['nav-count', 'nav-looks', 'banner', 'style-eyebrow', 'day-strip', 'layout-switch', 'look-host',
@@ -179,7 +179,7 @@ function readStructure(page) {
       lang: document.documentElement.lang,
       scripts: [...document.querySelectorAll('script')].map((s) =>
         [s.getAttribute('src'), s.type, s.defer, s.async, s.parentElement.tagName]),
-      lastBodyChildren: [...document.body.children].slice(-8).map((el) => el.tagName + (el.id ? `#${el.id}` : '')),
+      lastBodyChildren: [...document.body.children].slice(-9).map((el) => el.tagName + (el.id ? `#${el.id}` : '')),
       shell: [...document.querySelector('.shell').children].map((el) => `${el.tagName}.${el.className}`),
     };
   }, { IDS, HIDDEN, EMPTY, ATTRIBUTES, TEXTS, DIALOGS });

@@ -416,10 +416,10 @@ test.describe('wardrobe from the app\'s files', () => {
     await page.evaluate(() => { window.__editing = __shell.editPiece(__shell.byId('own')); });
     await originals.held();
     await pickFiles(page, '#replace-photo', [tall]);
-    await expect(page.locator('#lift-note')).toHaveText('Background lifted. Adjust the tolerance if edges look rough.');
+    await expect(page.locator('#lift-note')).toHaveText('Background lifted. Touch up with Keep or Remove if an edge is off.');
     await originals.release();
     await page.evaluate(() => window.__editing);
-    await expect(page.locator('#lift-note')).toHaveText('Background lifted. Adjust the tolerance if edges look rough.');
+    await expect(page.locator('#lift-note')).toHaveText('Background lifted. Touch up with Keep or Remove if an edge is off.');
     // Lifting turned off processes the editor's picture again, shown whole: the tall replacement.
     await page.locator('#lift').uncheck();
     await expect(page.locator('#lift-note')).toHaveText('Shown as a framed photo.');
@@ -437,7 +437,7 @@ test.describe('wardrobe from the app\'s files', () => {
     expect(drawing).toMatch(/^data:image\/svg\+xml/);
     await card.click();
     await pickFiles(page, '#replace-photo', await garmentFiles(page, 1, { prefix: 'replacement' }));
-    await expect(page.locator('#lift-note')).toHaveText('Background lifted. Adjust the tolerance if edges look rough.');
+    await expect(page.locator('#lift-note')).toHaveText('Background lifted. Touch up with Keep or Remove if an edge is off.');
     await store.refuse('photo');
     await page.locator('#p-save').click();
     await expect(page.locator('#piece-error')).toHaveText('Could not save this photo: Disk full. Your storage may be full.');
