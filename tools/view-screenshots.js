@@ -172,7 +172,7 @@ async function wardrobe(page) {
   if (await page.locator('#confirm-dialog').isVisible()) await page.locator('#confirm-yes').click();
   await page.locator('#grid .card .badge').first().waitFor({ state: 'detached' });
   await shoot(page, 'wardrobe-photos', [1360, 980, 340]);
-  await go(page, 'today');
+  await go(page, 'style');
   await page.locator('#look-host .flatlay').waitFor();
   await shoot(page, 'today-photos', [1360]);
   await go(page, 'wardrobe');

@@ -837,15 +837,18 @@
     let labels = new Uint8Array(n);
     if ((!model.bg || !model.fg) && model.coarse && !constraint && rounds > 1) {
       // All but the last round at half the size, then the last at full working size.
+      // Should that leave a side empty, the rounds run again at full working size.
       const coarse = model.coarse;
       const coarseLabels = solve(coarse, null, rounds - 1);
-      if (!coarseLabels) return null;
-      const bgSelect = new Uint8Array(coarse.n);
-      for (let i = 0; i < coarse.n; i++) bgSelect[i] = 1 - coarseLabels[i];
-      model.fg = relearn(coarse.fg, coarse.f, coarseLabels, 2);
-      model.bg = relearn(coarse.bg, coarse.f, bgSelect, 1);
-      if (!model.bg || !model.fg) return null;
-      return cut(model, null, true);
+      if (coarseLabels) {
+        const bgSelect = new Uint8Array(coarse.n);
+        for (let i = 0; i < coarse.n; i++) bgSelect[i] = 1 - coarseLabels[i];
+        model.fg = relearn(coarse.fg, coarse.f, coarseLabels, 2);
+        model.bg = relearn(coarse.bg, coarse.f, bgSelect, 1);
+        if (model.bg && model.fg) return cut(model, null, true);
+      }
+      model.fg = null;
+      model.bg = null;
     }
     if (!model.bg || !model.fg) {
       for (let i = 0; i < n; i++) labels[i] = outer[i] ? 0 : 1;
