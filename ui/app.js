@@ -1727,7 +1727,7 @@
   const NOTE_BITTEN = ' Most of the picture was lifted: if the piece looks bitten into, paint Keep over ' +
     'what is missing, or turn lifting off.';
   const BRUSH_SIZE = 18;    // brush diameter on screen, in CSS pixels
-  const VEIL = [240, 234, 223, 190]; // ecru over what the cut-out leaves out, while touching up
+  const VEIL = 200; // of 255: how far what the cut-out leaves out fades while touching up
   const collate = new Intl.Collator().compare;
 
   // The editor's whole state; one record for the life of the page.
@@ -2075,7 +2075,7 @@
     autoName();
   }
 
-  // The whole picture with what the cut-out leaves out veiled, sized to the frame, for painting on.
+  // The whole picture with what the cut-out leaves out faded, sized to the frame, for painting on.
   function drawTouch() {
     const canvas = $('touch-canvas');
     const { width, height } = pd.base;
@@ -2088,21 +2088,19 @@
     canvas.style.width = `${Math.round(width * k)}px`;
     canvas.style.height = `${Math.round(height * k)}px`;
     const ctx = canvas.getContext('2d');
+    ctx.clearRect(0, 0, width, height);
     ctx.drawImage(pd.base, 0, 0);
     if (!pd.alpha) return;
+    // What the cut-out leaves out is faded towards the frame's checkerboard, as a cut-out shows.
     const veil = new ImageData(width, height);
-    for (let i = 0; i < pd.alpha.length; i++) {
-      const o = i * 4;
-      veil.data[o] = VEIL[0];
-      veil.data[o + 1] = VEIL[1];
-      veil.data[o + 2] = VEIL[2];
-      veil.data[o + 3] = ((255 - pd.alpha[i]) * VEIL[3]) / 255;
-    }
+    for (let i = 0; i < pd.alpha.length; i++) veil.data[i * 4 + 3] = ((255 - pd.alpha[i]) * VEIL) / 255;
     const layer = document.createElement('canvas');
     layer.width = width;
     layer.height = height;
     layer.getContext('2d').putImageData(veil, 0, 0);
+    ctx.globalCompositeOperation = 'destination-out';
     ctx.drawImage(layer, 0, 0);
+    ctx.globalCompositeOperation = 'source-over';
   }
 
   function showPreview() {
