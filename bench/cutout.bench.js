@@ -131,7 +131,7 @@ async function composites(page) {
   console.log('kind          pictures   current          previous         GrabCut');
   const line = (label, list) => {
     const cell = (key) => (list[0] && list[0][key] !== undefined
-      ? `${mean(list.map((r) => r[key])).toFixed(2)} ${pct(mean(list.map((r) => (r[key] >= 0.9 ? 1 : 0))))}`
+      ? `${mean(list.map((r) => r[key])).toFixed(3)} ${pct(mean(list.map((r) => (r[key] >= 0.9 ? 1 : 0))))}`
       : 'not run'.padEnd(10));
     console.log(`${label.padEnd(13)} ${String(list.length).padStart(8)}   ${cell('current').padEnd(16)} ${cell('previous').padEnd(16)} ${cell('grabcut')}`);
   };
