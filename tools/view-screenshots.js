@@ -6,8 +6,10 @@
 // the settings under both stores, and three exported look images beside the boards they came
 // from, the wardrobe with the samples and with real photos, Today's flat lay of those photos, and
 // the piece editor in both modes and touching up a cut-out with the brush.
+// Insights after a month of wear, with a piece in the wash and the laundry settings.
 // A fixed Wednesday, 16 December 2026; Open-Meteo is never reached.
-//   node tools/view-screenshots.js        writes build/screenshots/*.png
+//   node tools/view-screenshots.js            writes build/screenshots/*.png
+//   node tools/view-screenshots.js insights   only the Insights, wash and laundry screenshots
 'use strict';
 
 const fs = require('node:fs');
@@ -198,6 +200,50 @@ async function touchUp(page) {
   await shoot(page, 'editor-stroke', [1360, 980, 340]);
 }
 
+// The sample wardrobe after a month of wear: each of the last 30 days the engine's look for the
+// day, marked worn as Today does it, with prices and days of joining on some pieces; then the
+// Insights view, its wear calendar from the keyboard, and a piece in the wash.
+async function insights(page) {
+  await reopen(page, EMPTY);
+  await page.getByRole('button', { name: 'Sample wardrobe' }).click();
+  await page.locator('#look-host .flatlay').waitFor();
+  await settled(page);
+  const samples = await storedDocument(page, null);
+  await reopen(page, JSON.stringify(monthOfWear(samples, WEDNESDAY)));
+  await go(page, 'insights');
+  await shoot(page, 'insights', [1360, 980, 760]);
+  await page.locator('#in-periods button', { hasText: 'All time' }).click();
+  await page.locator('.in-cal [tabindex="0"]').focus();
+  await page.keyboard.press('ArrowLeft');
+  await shoot(page, 'insights-all-time', [1360]);
+  await go(page, 'wardrobe');
+  await page.getByRole('button', { name: 'In the wash: White tee' }).click();
+  await shoot(page, 'wardrobe-wash', [1360, 760]);
+  await go(page, 'settings');
+  await shoot(page, 'settings-laundry', [1360]);
+}
+
+// Thirty days of looks from the engine, each day's pieces resting after they were worn.
+function monthOfWear(doc, now) {
+  const engine = require('../ui/engine.js');
+  const key = (date) => `${date.getFullYear()}-${String(date.getMonth() + 1).padStart(2, '0')}-${String(date.getDate()).padStart(2, '0')}`;
+  const out = structuredClone(doc);
+  const prices = { 'Tweed jacket': 320, 'Belted trench': 240, 'White tee': 25, 'Straight jeans': 110, 'Silk blouse': 140,
+    'Little black dress': 180, 'Leather ankle boots': 210, 'White sneakers': 95, 'Burgundy beret': 35 };
+  out.items.forEach((piece, i) => {
+    if (prices[piece.name]) piece.price = prices[piece.name];
+    piece.acquired = key(new Date(now.getTime() - (90 + 40 * i) * 86400000));
+  });
+  for (let back = 30; back >= 0; back--) {
+    const day = key(new Date(now.getTime() - back * 86400000));
+    if (back % 6 === 3) continue; // a day now and then with nothing marked
+    const [look] = engine.suggest({ items: out.items, weather: engine.manualWeather('cool'), date: day, seed: 1000 + back, count: 1 });
+    out.plans[day] = { itemIds: look.items.map((p) => p.id), weather: null, worn: true };
+    for (const picked of look.items) out.items.find((p) => p.id === picked.id).wornDates.push(day);
+  }
+  return out;
+}
+
 async function settingsServed(browser) {
   const host = await startHost();
   try {
@@ -217,6 +263,11 @@ async function main() {
   const browser = await launchChromium();
   try {
     const page = await newPage(browser);
+    if (process.argv[2] === 'insights') {
+      await page.goto(fileUrl);
+      await insights(page);
+      return;
+    }
     await today(page);
     await studio(page);
     await exportedImages(page);
@@ -225,6 +276,7 @@ async function main() {
     await go(page, 'settings');
     await shoot(page, 'settings-browser', [1360, 760]);
     await wardrobe(page);
+    await insights(page);
     await settingsServed(browser);
   } finally {
     await browser.close();

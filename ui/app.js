@@ -1,10 +1,10 @@
 /* Vestrolande interface: keeps the wardrobe document in memory, saves every change through one
    debounced path, and runs the page's views, dialogs, banner and toast. Loaded last, after the
-   engine, samples, storage, imaging and weather modules; publishes only window.quenActions. */
+   engine, samples, storage, imaging, weather and insights modules; publishes only window.quenActions. */
 (function () {
   'use strict';
 
-  const { QuenEngine, QuenSamples, QuenStore, QuenWeather } = window;
+  const { QuenEngine, QuenSamples, QuenStore, QuenWeather, QuenInsights } = window;
 
   const MAKER_PAGE = 'https://tarmolin.com/quentools/';
 
@@ -163,10 +163,15 @@
   let saveTimer = null;
   let saveChain = Promise.resolve();
   let toastTimer = null;
+  let insightsPeriod = '30d';         // the Insights view's period
+  let allForgotten = false;           // the Insights view lists every forgotten piece, not the first few
 
   const items = () => state.items.filter((piece) => !piece.archived);
   const byId = (id) => state.items.find((piece) => piece.id === id);
   const unit = () => state.settings.unit;
+  // The currency symbol set, else the one of the browser's region ('' when it has none).
+  const currency = () => state.settings.currency || QuenInsights.currencyOf(navigator.language || 'en');
+  const money = (amount) => QuenInsights.formatAmount(amount, currency(), navigator.language);
 
   const MISSING_PHOTO = 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(
     '<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">' +
@@ -632,24 +637,32 @@
     const plan = planOf(date);
     plan.itemIds = itemIds.slice();
     plan.worn = worn;
+    const joined = [];
+    const left = [];
     for (const piece of state.items) {
       const wore = worn && plan.itemIds.includes(piece.id);
       const listed = piece.wornDates.includes(date);
-      if (listed && !wore) piece.wornDates = piece.wornDates.filter((day) => day !== date);
-      else if (wore && !listed) piece.wornDates.push(date);
+      if (listed && !wore) {
+        piece.wornDates = piece.wornDates.filter((day) => day !== date);
+        left.push(piece);
+      } else if (wore && !listed) {
+        piece.wornDates.push(date);
+        joined.push(piece);
+      }
     }
-    return plan;
+    return { plan, ...launder(date, joined, left) };
   }
 
-  /** Writes a look into a day's plan, not worn unless `worn`; the plan's occasion and weather stay. */
+  /** Writes a look into a day's plan, not worn unless `worn`; the plan's occasion and weather stay. Gives what went into the wash. */
   function planLook(date, itemIds, name, layout, cells, worn = false) {
-    const plan = setPlanPieces(date, itemIds, worn);
+    const { plan, washed, released } = setPlanPieces(date, itemIds, worn);
     if (name) plan.name = name;
     else delete plan.name;
     setBoardFields(plan, layout, cells);
     save();
     lookDate = null;
     toast(`Planned for ${fmtShort(date)}.`);
+    return { washed, released };
   }
 
   /** Board fields that are not passed stay out of the record, which then follows the layout setting. */
@@ -677,6 +690,65 @@
     save();
     renderAll();
     toast('Saved to your lookbook.');
+  }
+
+  // ---- Laundry: pieces in the wash stay out of suggestions until they are back ----
+
+  /** In the wash on that day: from today up to and including its last day in the wash. */
+  const inWash = (piece, day) => QuenInsights.inWash(piece, day, todayStr());
+  const washable = (piece) => QuenInsights.washDays(state.settings)[piece.category] > 0;
+  // Offered where a piece is washed, and always to a piece in the wash, so it can come back.
+  const washOffered = (piece) => washable(piece) || inWash(piece, todayStr());
+  const washNote = (piece) => (inWash(piece, todayStr()) ? `In the wash until ${fmtShort(piece.washUntil)}` : '');
+
+  /**
+   * Puts pieces worn on `day` into the wash for their category's days, keeping a later day already
+   * set; pieces never washed, and washes already over by today, are passed by. Held pieces are let
+   * go. Gives the pieces that went in and those of them that were held.
+   */
+  function sendToWash(pieces, day) {
+    const today = todayStr();
+    const washed = [];
+    const released = [];
+    for (const piece of pieces) {
+      const until = QuenInsights.washUntil(piece.category, state.settings, day);
+      if (!until || until < today) continue;
+      if (!inWash(piece, today) || piece.washUntil < until) piece.washUntil = until;
+      washed.push(piece);
+      if (locks.delete(piece.id)) released.push(piece);
+      if (look && !look.planned && look.items.includes(piece)) lookDate = null;
+    }
+    return { washed, released };
+  }
+
+  /**
+   * "Send worn pieces to the wash", part of every change of a day's worn plan: the pieces it gains
+   * go into the wash from that day; those it loses come back from the wash that day gave them.
+   */
+  function launder(date, joined, left) {
+    if (!state.settings.washWorn) return { washed: [], released: [] };
+    for (const piece of left) {
+      if (piece.washUntil && piece.washUntil === QuenInsights.washUntil(piece.category, state.settings, date)) delete piece.washUntil;
+    }
+    return sendToWash(joined, date);
+  }
+
+  const releasedText = (released) => `${released.map((piece) => `“${piece.name}”`).join(', ')} ` +
+    `${released.length === 1 ? 'is' : 'are'} no longer kept`;
+
+  /** The "In the wash" and "Back from the wash" buttons: asks nothing, saves, draws what shows. */
+  function toggleWash(piece) {
+    if (inWash(piece, todayStr())) {
+      delete piece.washUntil;
+      toast(`“${piece.name}” is back from the wash.`);
+    } else {
+      delete piece.washUntil;
+      const { washed, released } = sendToWash([piece], todayStr());
+      if (released.length) toast(`“${piece.name}” went into the wash and is no longer kept.`);
+      else if (washed.length) toast(`“${piece.name}” is in the wash until ${fmtShort(piece.washUntil)}.`);
+    }
+    save();
+    renderAll();
   }
 
   // ---- Today: the day's weather, occasion and suggestions ----
@@ -726,13 +798,15 @@
     return QuenEngine.describeLook(QuenEngine.sortSlots(list), weatherFor(date), 0, unit());
   }
 
+  /** The engine's looks for a day; pieces in the wash that day are left out unless held. */
   function suggestFor(date, extra) {
+    const locked = (extra && extra.locked) || [...locks].filter((id) => byId(id));
     return QuenEngine.suggest({
-      items: items(),
+      items: items().filter((piece) => !inWash(piece, date) || locked.includes(piece.id)),
       weather: weatherFor(date),
       occasion: occasionFor(date),
       date,
-      locked: [...locks].filter((id) => byId(id)),
+      locked,
       seed,
       count: 3,
       unit: unit(),
@@ -962,9 +1036,15 @@
     }
     const rows = look.items.map((piece) => {
       const held = locks.has(piece.id);
+      const note = washNote(piece);
       return h('li', {},
         h('img', { src: src(piece), alt: '' }),
-        h('span', { class: 'lp-name' }, piece.name, h('small', { text: catLabel(piece.category) })),
+        h('span', { class: 'lp-name' }, piece.name,
+          h('small', { text: catLabel(piece.category) + (note ? ` · ${note}` : '') }),
+          washOffered(piece) && h('button', {
+            type: 'button', class: 'lp-wash', text: note ? 'Back from the wash' : 'In the wash',
+            'aria-label': `${note ? 'Back from the wash' : 'In the wash'}: ${piece.name}`, onclick: () => toggleWash(piece),
+          })),
         h('span', { class: 'lp-tools' },
           h('button', {
             type: 'button', class: 'tool', text: held ? 'Kept' : 'Keep', 'aria-pressed': String(held),
@@ -1025,8 +1105,10 @@
     $('swap-title').textContent = target.id ? 'Swap piece' : `Add ${catLabel(cat).toLowerCase()}`;
     $('swap-grid').replaceChildren(...items().filter((p) => cats.includes(p.category)).map((option) => h('button', {
       type: 'button', class: option.id === target.id ? 'current' : null, onclick: () => chooseSwap(target, option),
-    }, h('span', { class: 'tile' }, h('img', { src: src(option), alt: '', class: isCut(option) ? 'cutimg' : 'photoimg' })),
-    h('span', { text: option.name }))));
+    }, h('span', { class: `tile${inWash(option, selectedDate) ? ' washing' : ''}` },
+      h('img', { src: src(option), alt: '', class: isCut(option) ? 'cutimg' : 'photoimg' })),
+    h('span', { text: option.name }),
+    inWash(option, selectedDate) && h('small', { class: 'wash-tag', text: 'In the wash' }))));
     openDialog($('swap-dialog'));
   }
 
@@ -1208,7 +1290,7 @@
   }
 
   function planShownLook(worn) {
-    planLook(selectedDate, look.items.map((p) => p.id), look.named ? look.name : '', look.layout, look.cells, worn);
+    return planLook(selectedDate, look.items.map((p) => p.id), look.named ? look.name : '', look.layout, look.cells, worn);
   }
 
   // Planning the worn plan that is on screen again keeps it worn; any other look clears the mark.
@@ -1222,9 +1304,14 @@
   function markWorn() {
     if (!look || selectedDate > todayStr()) return;
     const unmark = wornPlanShown();
-    planShownLook(!unmark);
+    const { washed, released } = planShownLook(!unmark);
     renderStyle();
-    toast(unmark ? 'Unmarked.' : 'Marked as worn. Vestrolande will rest these pieces for a few days.');
+    if (unmark) toast('Unmarked.');
+    else if (!washed.length) toast('Marked as worn. Vestrolande will rest these pieces for a few days.');
+    else {
+      toast(`Marked as worn. ${washed.length} ${washed.length === 1 ? 'piece went' : 'pieces went'} into the wash` +
+        `${released.length ? `; ${releasedText(released)}` : ''}.`);
+    }
   }
 
   function renameLook() {
@@ -1549,7 +1636,7 @@
     seed = newSeed();
     const [best] = suggestFor(date, { count: 1, locked: [] });
     if (!best) return false;
-    const plan = setPlanPieces(date, best.items.map((piece) => piece.id), false);
+    const { plan } = setPlanPieces(date, best.items.map((piece) => piece.id), false);
     delete plan.name;
     setBoardFields(plan, null, null);
     lookDate = null;
@@ -1562,7 +1649,7 @@
 
   /** Empties a day's plan and clears its worn mark; its occasion and weather stay. */
   function clearDay(date) {
-    const plan = setPlanPieces(date, [], false);
+    const { plan } = setPlanPieces(date, [], false);
     delete plan.name;
     setBoardFields(plan, null, null);
   }
@@ -1791,11 +1878,13 @@
   function pieceCard(piece) {
     const picture = cardSrc(piece);
     const worn = piece.wornDates.length;
-    const key = JSON.stringify([piece.name, piece.category, piece.colors, worn, piece.fav, piece.sample, isCut(piece)]);
+    const note = washNote(piece);
+    const offered = washOffered(piece);
+    const key = JSON.stringify([piece.name, piece.category, piece.colors, worn, piece.fav, piece.sample, isCut(piece), note, offered]);
     const kept = cards.get(piece);
     if (kept && kept.key === key && kept.picture === picture) return kept.el;
-    const el = h('button', { type: 'button', class: 'card', onclick: () => editPiece(piece) },
-      h('span', { class: 'tile' },
+    const card = h('button', { type: 'button', class: 'card', onclick: () => editPiece(piece) },
+      h('span', { class: `tile${note ? ' washing' : ''}` },
         // Lazy before the address, or the browser starts loading at once.
         h('img', { loading: 'lazy', alt: '', class: isCut(piece) ? 'cutimg' : 'photoimg', src: picture }),
         piece.fav && h('span', { class: 'fav', text: '★' }),
@@ -1803,20 +1892,35 @@
       h('span', { class: 'meta' },
         h('span', { class: 'nm', text: piece.name }),
         h('span', { class: 'dots' }, piece.colors.map((colour) => h('i', { style: `background:${colour.hex}` })))),
-      h('span', { class: 'ct', text: catLabel(piece.category) + (worn ? ` · worn ${worn}×` : '') }));
+      h('span', { class: 'ct', text: catLabel(piece.category) + (worn ? ` · worn ${worn}×` : '') }),
+      note && h('span', { class: 'wash-note', text: note }));
+    // The wash button stands beside the card's own button, which cannot hold another.
+    const el = h('div', { class: 'card-cell' }, card, offered && h('button', {
+      type: 'button', class: `card-wash${note ? ' on' : ''}`, text: note ? 'Back from the wash' : 'In the wash',
+      'aria-label': `${note ? 'Back from the wash' : 'In the wash'}: ${piece.name}`, onclick: () => toggleWash(piece),
+    }));
     cards.set(piece, { key, picture, el });
     return el;
   }
 
   function renderWardrobe() {
     const list = items();
+    const today = todayStr();
+    const archived = state.items.filter((piece) => piece.archived);
+    const washing = list.filter((piece) => inWash(piece, today));
+    // The last archived piece taken back leaves no chip to click away from an empty list.
+    if (wardrobeFilter === 'archived' && !archived.length) wardrobeFilter = 'all';
     const counts = {};
     for (const piece of list) counts[piece.category] = (counts[piece.category] || 0) + 1;
     $('cat-filter').replaceChildren(filterChip('all', 'All', list.length),
-      ...QuenEngine.CATEGORIES.map((c) => filterChip(c.id, c.plural, counts[c.id] || 0)));
-    const shown = wardrobeList(list, wardrobeFilter, $('search').value, $('sort').value);
+      ...QuenEngine.CATEGORIES.map((c) => filterChip(c.id, c.plural, counts[c.id] || 0)),
+      filterChip('wash', 'In the wash', washing.length),
+      ...(archived.length ? [filterChip('archived', 'Archived', archived.length)] : []));
+    const pool = { wash: washing, archived }[wardrobeFilter] || list;
+    const byCategory = pool === list ? wardrobeFilter : 'all';
+    const shown = wardrobeList(pool, byCategory, $('search').value, $('sort').value);
     $('grid').replaceChildren(...shown.map(pieceCard));
-    $('wardrobe-empty').hidden = list.length > 0;
+    $('wardrobe-empty').hidden = list.length > 0 || wardrobeFilter === 'archived';
     $('samples-toggle').textContent = hasSamples() ? 'Remove sample pieces' : 'Add sample wardrobe';
   }
 
@@ -1972,7 +2076,7 @@
       Object.assign(pd, { cat: null, colors: [], warmth: 2, occ: [], lift: true, tol: DEFAULT_TOL });
       $('p-name').value = '';
       $('p-notes').value = '';
-      for (const id of ['p-pattern', 'p-rain', 'p-fav']) $(id).checked = false;
+      for (const id of ['p-pattern', 'p-rain', 'p-fav', 'p-archived']) $(id).checked = false;
     } else {
       Object.assign(pd, {
         cat: item.category, colors: item.colors.map((c) => ({ ...c })), warmth: item.warmth,
@@ -1983,7 +2087,12 @@
       $('p-pattern').checked = Boolean(item.pattern);
       $('p-rain').checked = Boolean(item.rain);
       $('p-fav').checked = Boolean(item.fav);
+      $('p-archived').checked = Boolean(item.archived);
     }
+    $('p-price').value = !isNew && typeof item.price === 'number' ? String(item.price) : '';
+    $('p-acquired').value = (!isNew && item.acquired) || '';
+    $('p-currency').textContent = currency() ? `in ${currency()}` : '';
+    renderPieceWash();
     $('lift').checked = pd.lift;
     $('tol').value = String(pd.tol);
     renderPieceFields();
@@ -2288,8 +2397,34 @@
     return {
       name: name.slice(0, 80), category: pd.cat, colors, warmth: pd.warmth, occasions: pd.occ.slice(),
       pattern: $('p-pattern').checked, rain: $('p-rain').checked, fav: $('p-fav').checked,
-      notes: $('p-notes').value.slice(0, 1000),
+      archived: $('p-archived').checked, notes: $('p-notes').value.slice(0, 1000),
     };
+  }
+
+  /** The price typed, kept to cents: undefined when the field is empty, null when it is no price. */
+  function readPrice() {
+    const input = $('p-price');
+    if (input.value === '') return input.validity.badInput ? null : undefined;
+    const value = Number(input.value);
+    return Number.isFinite(value) && value >= 0 && value <= 10000000 ? QuenInsights.roundCents(value) : null;
+  }
+
+  /** Price and day acquired are left out of the piece while unknown. */
+  function setKnown(piece, price, acquired) {
+    if (price === undefined) delete piece.price;
+    else piece.price = price;
+    if (acquired) piece.acquired = acquired;
+    else delete piece.acquired;
+  }
+
+  /** The editor's wash line, for a stored piece that is washed or in the wash. */
+  function renderPieceWash() {
+    const item = pd.mode === 'edit' ? pd.item : null;
+    $('p-wash').hidden = !item || !washOffered(item);
+    if ($('p-wash').hidden) return;
+    const note = washNote(item);
+    $('p-wash-text').textContent = note || 'Not in the wash';
+    $('p-wash-toggle').textContent = note ? 'Back from the wash' : 'In the wash';
   }
 
   async function savePiece() {
@@ -2303,6 +2438,12 @@
       error.textContent = 'Give the piece a name.';
       return;
     }
+    const price = readPrice();
+    if (price === null) {
+      error.textContent = 'Give the price as a number from 0 to 10,000,000, or leave it empty.';
+      return;
+    }
+    const acquired = /^\d{4}-\d{2}-\d{2}$/.test($('p-acquired').value) ? $('p-acquired').value : '';
     // A tolerance still waiting for its pause is applied first, so what is saved is what was chosen.
     if (tolTimer !== null) {
       clearTimeout(tolTimer);
@@ -2317,12 +2458,14 @@
     try {
       const fields = pieceFields(name);
       if (mode === 'new') {
-        const piece = { id: uid(), ...fields, archived: false, sample: false, created: new Date().toISOString(), wornDates: [] };
+        const piece = { id: uid(), ...fields, sample: false, created: new Date().toISOString(), wornDates: [] };
+        setKnown(piece, price, acquired);
         await storePhoto(piece, wardrobe);
         state.items.push(piece);
         if (pd.queue === queue) pd.added += 1;
       } else {
         Object.assign(item, fields);
+        setKnown(item, price, acquired);
         if (pd.photoDirty && pd.canvas) {
           await storePhoto(item, wardrobe);
           // A drawing gives way only once the photo that replaces it is stored.
@@ -2508,6 +2651,11 @@
     }
     $('replace-photo').addEventListener('click', replacePhoto);
     bindBrush();
+    $('p-wash-toggle').addEventListener('click', () => {
+      if (pd.mode !== 'edit' || !pd.item) return;
+      toggleWash(pd.item);
+      renderPieceWash();
+    });
   }
 
   // ---- Lookbook ----
@@ -2582,6 +2730,219 @@
 
   viewRenderers.looks = renderLooks;
 
+  // ---- Insights: what the wear history says about the wardrobe ----
+
+  const FORGOTTEN_SHOWN = 12;
+  const PERCENT = '\u00a0%';
+
+  /** "Thu 17 Dec", with the year for a day of another year. */
+  function fmtDay(key) {
+    const year = key.slice(0, 4);
+    return year === todayStr().slice(0, 4) ? fmtShort(key) : `${fmtShort(key)} ${Number(year)}`;
+  }
+
+  const lastWornText = (day) => (day ? `Last worn ${fmtDay(day)}` : 'Never worn');
+
+  function thumb(piece) {
+    return h('span', { class: 'in-thumb' },
+      h('img', { src: src(piece), alt: '', loading: 'lazy', class: isCut(piece) ? 'cutimg' : 'photoimg' }));
+  }
+
+  function insightsPanel(title, hint, ...content) {
+    return h('section', { class: 'panel in-panel' },
+      h('div', { class: 'panel-top' }, h('h2', { class: 'label', text: title }), hint && h('span', { class: 'hint', text: hint })),
+      ...content);
+  }
+
+  /** One piece in a list: picture, name with a line below, and a figure on the right. */
+  function pieceRow(piece, line, figure, ...tools) {
+    return h('li', {}, thumb(piece),
+      h('span', { class: 'in-name' }, piece.name, h('small', { text: line })),
+      figure !== null && h('span', { class: 'in-figure', text: figure }),
+      tools.length > 0 && h('span', { class: 'in-tools' }, tools));
+  }
+
+  function renderInsights() {
+    const today = todayStr();
+    const pieces = items();
+    const period = QuenInsights.periodOf(insightsPeriod, today);
+    $('insights-eyebrow').textContent = `Your wardrobe · ${period.label}`;
+    $('in-periods').replaceChildren(...QuenInsights.PERIODS.map((p) => h('button', {
+      type: 'button', role: 'radio', 'aria-checked': String(p.id === period.id), class: p.id === period.id ? 'active' : null,
+      text: p.short, onclick: () => { insightsPeriod = p.id; renderInsights(); },
+    })));
+    $('in-export').disabled = !pieces.length;
+    $('insights-empty').hidden = pieces.length > 0;
+    if (!pieces.length) {
+      $('insights').replaceChildren();
+      return;
+    }
+    const entries = QuenInsights.index(pieces, today);
+    const { most, least } = QuenInsights.ranking(entries, period);
+    $('insights').replaceChildren(
+      headlineBand(QuenInsights.headline(entries, period), period),
+      h('div', { class: 'in-pair' },
+        rankPanel('Most worn', most, 'Nothing was marked as worn in this period. “Mark as worn” on the Today page records what you wear.'),
+        rankPanel('Least worn', least, 'Every piece is among the most worn.')),
+      forgottenPanel(QuenInsights.forgotten(entries, today)),
+      valuePanel(QuenInsights.value(entries)),
+      calendarPanel(QuenInsights.calendar(entries, today), today),
+      h('div', { class: 'in-pair' },
+        categoryPanel(QuenInsights.categories(entries, period, QuenEngine.CATEGORY_IDS)),
+        colourPanel(QuenInsights.families(entries, period, QuenEngine.FAMILY_IDS))));
+  }
+
+  function headlineBand(figures, period) {
+    const before = figures.previous;
+    const stat = (value, caption, previous) => h('div', { class: 'in-stat' },
+      h('strong', { text: value }), h('span', { text: caption }),
+      before && h('small', { text: `${previous} ${period.before}` }));
+    const when = period.start ? ` in the ${period.label.toLowerCase()}` : '';
+    return h('section', { class: 'in-headline', 'aria-label': 'Headline figures' },
+      h('p', { class: 'in-sentence', text: `You wore ${figures.share}${PERCENT} of your wardrobe${when}.` }),
+      h('div', { class: 'in-stats' },
+        stat(`${figures.share}${PERCENT}`, 'of your wardrobe worn', before && `${before.share}${PERCENT}`),
+        stat(String(figures.wears), figures.wears === 1 ? 'wear recorded' : 'wears recorded', before && before.wears),
+        stat(String(figures.worn), `${figures.worn === 1 ? 'piece' : 'pieces'} worn, of ${figures.owned}`,
+          before && `${before.worn} of ${before.owned}`)));
+  }
+
+  function rankPanel(title, rows, empty) {
+    return insightsPanel(title, null, rows.length
+      ? h('ol', { class: 'in-list' }, rows.map((row) => pieceRow(row.piece, lastWornText(row.lastWorn), plural(row.wears, 'wear'))))
+      : h('p', { class: 'small', text: empty }));
+  }
+
+  function forgottenPanel(rows) {
+    const shown = allForgotten ? rows : rows.slice(0, FORGOTTEN_SHOWN);
+    const tool = (text, onclick) => h('button', { type: 'button', class: 'text-btn', text, onclick });
+    return insightsPanel('Forgotten', 'Not worn for 90 days or more',
+      rows.length
+        ? h('ul', { class: 'in-list in-forgotten' }, shown.map((row) => pieceRow(row.piece, lastWornText(row.lastWorn), null,
+          tool('Style around it', () => styleAround(row.piece)), tool('Archive', () => archivePiece(row.piece)))))
+        : h('p', { class: 'small', text: 'Nothing forgotten: every piece was worn in the last 90 days or joined your wardrobe lately.' }),
+      rows.length > shown.length && h('button', {
+        type: 'button', class: 'text-btn in-more', text: `Show all ${rows.length}`,
+        onclick: () => { allForgotten = true; renderInsights(); },
+      }));
+  }
+
+  function valuePanel(value) {
+    const { total } = value;
+    if (!total.priced) {
+      return insightsPanel('Cost per wear', null,
+        h('p', { class: 'small', text: 'Give your pieces a price (open a piece in your wardrobe) to see what each wear costs.' }));
+    }
+    const row = (r) => pieceRow(r.piece, r.wears ? `${money(r.price)} · ${plural(r.wears, 'wear')}` : 'Not worn yet',
+      r.wears ? `${money(r.costPerWear)} a wear` : money(r.price));
+    const list = (title, rows) => h('div', {}, h('h3', { class: 'in-sub', text: title }),
+      rows.length ? h('ol', { class: 'in-list' }, rows.map(row)) : h('p', { class: 'small', text: 'Too few pieces with a price yet.' }));
+    return insightsPanel('Cost per wear', 'Price ÷ wears',
+      h('div', { class: 'in-stats' },
+        h('div', { class: 'in-stat' }, h('strong', { text: money(total.spent) }),
+          h('span', { text: `for ${plural(total.priced, 'piece')} with a price` })),
+        h('div', { class: 'in-stat' }, h('strong', { text: total.costPerWear === null ? '–' : money(total.costPerWear) }),
+          h('span', { text: total.costPerWear === null ? 'a wear, once they are worn' : `a wear, over ${plural(total.wears, 'wear')}` }))),
+      h('div', { class: 'in-pair' }, list('Best value', value.best), list('Worst value', value.worst)));
+  }
+
+  function calendarPanel(cal, today) {
+    const weeks = cal.weeks;
+    // A month is named over the week of its first day; the first week's month only when it has room.
+    const starts = weeks.map((week) => week.find((day) => day && day.date.endsWith('-01')));
+    const named = weeks.map((week, i) => starts[i] || (i === 0 && !starts[1] && !starts[2] && week.find(Boolean)));
+    const months = h('div', { class: 'in-months', 'aria-hidden': 'true' }, h('span'),
+      named.map((day) => h('span', { text: day ? MO[Number(day.date.slice(5, 7)) - 1] : '' })));
+    // Each row is one weekday, so a day's label is read off its key without a date object each.
+    const year = today.slice(0, 4);
+    const dayText = (key, row) => `${WD[(row + 1) % 7]} ${Number(key.slice(8))} ${MO[Number(key.slice(5, 7)) - 1]}` +
+      (key.startsWith(year) ? '' : ` ${Number(key.slice(0, 4))}`);
+    const grid = h('div', { class: 'in-cal', role: 'grid', 'aria-label': 'Wear calendar, last 12 months', onkeydown: moveInCalendar },
+      Array.from({ length: 7 }, (_, row) => h('div', { role: 'row' },
+        h('span', { class: 'in-wd', 'aria-hidden': 'true', text: row % 2 === 0 ? WD[(row + 1) % 7] : '' }),
+        weeks.map((week) => {
+          const day = week[row];
+          if (!day) return h('span', { class: 'in-day out', 'aria-hidden': 'true' });
+          const label = `${dayText(day.date, row)}: ${day.count ? `${plural(day.count, 'piece')} worn` : 'nothing worn'}`;
+          return h('span', {
+            role: 'gridcell', class: `in-day s${day.shade}`, tabindex: day.date === today ? '0' : '-1',
+            'aria-label': label, title: label, dataset: { date: day.date },
+          });
+        }))));
+    const legend = h('p', { class: 'in-legend' }, 'Less', [0, 1, 2, 3, 4].map((shade) => h('i', { class: `in-day s${shade}` })), 'More',
+      h('span', { text: `Worn on ${plural(cal.daysWorn, 'day')} of the last 12 months` }));
+    return insightsPanel('Wear calendar', 'Pieces worn each day', h('div', { class: 'in-cal-wrap', style: `--weeks:${weeks.length}` }, months, grid), legend);
+  }
+
+  // The calendar is one stop for the keyboard: arrows move a day up and down, a week left and right.
+  function moveInCalendar(event) {
+    const steps = { ArrowUp: -1, ArrowDown: 1, ArrowLeft: -7, ArrowRight: 7 };
+    const cell = event.target.closest('[data-date]');
+    if (!cell || !(event.key in steps || event.key === 'Home' || event.key === 'End')) return;
+    const cells = [...event.currentTarget.querySelectorAll('[data-date]')].sort((a, b) => (a.dataset.date < b.dataset.date ? -1 : 1));
+    const to = event.key === 'Home' ? cells[0] : event.key === 'End' ? cells[cells.length - 1]
+      : event.currentTarget.querySelector(`[data-date="${addDays(cell.dataset.date, steps[event.key])}"]`);
+    event.preventDefault();
+    if (!to) return;
+    cell.tabIndex = -1;
+    to.tabIndex = 0;
+    to.focus();
+  }
+
+  function categoryPanel(rows) {
+    return insightsPanel('By category', 'Pieces worn of those owned', h('div', { class: 'in-bars' }, rows.map((row) =>
+      h('div', { class: 'in-bar-row' },
+        h('span', { class: 'in-bar-label', text: (QuenEngine.CATEGORIES.find((c) => c.id === row.id) || { plural: row.id }).plural }),
+        h('span', { class: 'in-bar', 'aria-hidden': 'true' }, h('i', { style: `width:${(100 * row.worn) / row.owned}%` })),
+        h('span', { class: 'in-bar-figure', text: `${row.worn} of ${row.owned} · ${plural(row.wears, 'wear')}` })))));
+  }
+
+  function colourPanel(rows) {
+    const strip = (label, key, word) => {
+      const parts = rows.filter((row) => row[key] > 0);
+      const said = parts.map((row) => `${familyLabel(row.family)} ${row[key]}`).join(', ') || 'none';
+      return h('div', { class: 'in-bar-row' }, h('span', { class: 'in-bar-label', text: label }),
+        h('span', { class: 'in-strip', role: 'img', 'aria-label': `${label}: ${said}` }, parts.map((row) => h('i', {
+          style: `flex-grow:${row[key]};background:${familyHex(row.family)}`, title: `${familyLabel(row.family)}: ${plural(row[key], word)}`,
+        }))));
+    };
+    return insightsPanel('Colours', 'Main colour, owned against worn',
+      h('div', { class: 'in-bars' }, strip('Owned', 'owned', 'piece'), strip('Worn', 'wears', 'wear')));
+  }
+
+  /** "Style around it": Today, with the piece held and a fresh look around it. */
+  function styleAround(piece) {
+    locks.add(piece.id);
+    selectedDate = todayStr();
+    seed = newSeed();
+    computeLook(true);
+    go('style');
+  }
+
+  function archivePiece(piece) {
+    piece.archived = true;
+    locks.delete(piece.id);
+    save();
+    lookDate = null;
+    renderAll();
+    toast(`“${piece.name}” is archived and stays out of looks. Find it under Archived in your wardrobe.`);
+  }
+
+  /** The wardrobe as a CSV file, through the store's download. */
+  function exportCsv() {
+    const today = todayStr();
+    const text = QuenInsights.csv(QuenInsights.index(items(), today), QuenInsights.periodOf(insightsPeriod, today),
+      { category: catLabel, family: familyLabel, currency: currency() });
+    QuenStore.download(new Blob([text], { type: 'text/csv;charset=utf-8' }), `Vestrolande-wardrobe-${today}.csv`);
+    toast('CSV exported.');
+  }
+
+  function bindInsights() {
+    $('in-export').addEventListener('click', exportCsv);
+  }
+
+  viewRenderers.insights = renderInsights;
+
   // ---- Settings and backups ----
 
   function renderSettings() {
@@ -2602,6 +2963,51 @@
       $('add-shortcut').textContent = `Add to the ${menu}`;
     }
     $('data-line').textContent = dataLine();
+    renderMoneyAndLaundry();
+  }
+
+  const WASH_CHOICES = [0, 1, 2, 3, 4, 5, 6, 7, 10, 14];
+
+  function renderMoneyAndLaundry() {
+    const { settings } = state;
+    const input = $('currency');
+    const local = QuenInsights.currencyOf(navigator.language || 'en');
+    if (document.activeElement !== input) input.value = settings.currency || '';
+    input.placeholder = local || 'None';
+    $('currency-note').textContent = local
+      ? `Left empty, prices show in your browser’s currency, ${local}.`
+      : 'Left empty, prices show without a currency.';
+    const days = QuenInsights.washDays(settings);
+    $('wash-days').replaceChildren(...QuenEngine.CATEGORIES.map((cat) => h('label', { class: 'wash-day' },
+      h('span', { text: cat.plural }),
+      h('select', { 'aria-label': `Days in the wash for ${cat.plural.toLowerCase()}`, onchange: (event) => setWashDays(cat.id, Number(event.target.value)) },
+        [...new Set([...WASH_CHOICES, days[cat.id]])].sort((a, b) => a - b).map((n) => h('option', {
+          value: String(n), text: n === 0 ? 'Never' : plural(n, 'day'), selected: n === days[cat.id],
+        }))))));
+    $('wash-worn').checked = Boolean(settings.washWorn);
+  }
+
+  /** Keeps only the categories whose days differ from the defaults, so a default setting stays absent. */
+  function setWashDays(category, days) {
+    const chosen = { ...QuenInsights.washDays(state.settings), [category]: days };
+    const differing = Object.fromEntries(Object.entries(chosen).filter(([id, n]) => n !== QuenInsights.WASH_DAYS[id]));
+    if (Object.keys(differing).length) state.settings.washDays = differing;
+    else delete state.settings.washDays;
+    save();
+    renderAll();
+  }
+
+  function setCurrency(text) {
+    const value = text.trim().slice(0, 3);
+    if (value) state.settings.currency = value;
+    else delete state.settings.currency;
+    save();
+  }
+
+  function setWashWorn(on) {
+    if (on) state.settings.washWorn = true;
+    else delete state.settings.washWorn;
+    save();
   }
 
   const menuName = () => (QuenStore.platform === 'windows' ? 'Start menu' : 'application menu');
@@ -2853,6 +3259,9 @@
     for (const id of ['export', 'export2']) $(id).addEventListener('click', exportBackup);
     for (const id of ['import', 'import2']) $(id).addEventListener('click', importBackup);
     $('wipe').addEventListener('click', wipe);
+    $('currency').addEventListener('input', (event) => setCurrency(event.target.value));
+    $('currency').addEventListener('change', renderSettings);
+    $('wash-worn').addEventListener('change', (event) => setWashWorn(event.target.checked));
   }
 
   viewRenderers.settings = renderSettings;
@@ -3169,6 +3578,7 @@
     bindStudio();
     bindWeek();
     bindWardrobe();
+    bindInsights();
     bindSettings();
   }
 

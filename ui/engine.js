@@ -173,7 +173,7 @@
 
   function cleanSettings(raw) {
     const s = isObject(raw) ? raw : {};
-    return {
+    const settings = {
       unit: s.unit === 'F' ? 'F' : 'C',
       weatherAccess: ['off', 'ask', 'always'].indexOf(s.weatherAccess) >= 0 ? s.weatherAccess : 'ask',
       place: isPlace(s.place) ? cleanPlace(s.place) : null,
@@ -181,6 +181,31 @@
       layout: isLayout(s.layout) ? s.layout : 'flatlay',
       captions: flag(s.captions),
     };
+    // Laundry and money settings are absent while they hold their defaults, so older files and
+    // older versions see the settings they know.
+    const currency = typeof s.currency === 'string' ? cutText(s.currency.trim(), 3) : '';
+    if (currency) settings.currency = currency;
+    const washDays = cleanWashDays(s.washDays);
+    if (washDays) settings.washDays = washDays;
+    if (flag(s.washWorn)) settings.washWorn = true;
+    return settings;
+  }
+
+  // Days a piece of each category stays in the wash, 0 for a category never washed; only the
+  // categories given are kept, the others follow the interface's defaults.
+  function cleanWashDays(raw) {
+    if (!isObject(raw)) return null;
+    const days = {};
+    for (const id of CATEGORY_IDS) {
+      if (hasOwn(raw, id) && isFiniteNumber(raw[id])) days[id] = Math.round(number(raw[id], 0, 14, 0));
+    }
+    return Object.keys(days).length ? days : null;
+  }
+
+  // A price from 0 to 10,000,000 kept to cents (halves up); anything else is unknown.
+  function cleanPrice(v) {
+    if (!isFiniteNumber(v) || v < 0 || v > 10000000) return null;
+    return Math.round(v * 100 * (1 + Number.EPSILON)) / 100;
   }
 
   function cleanManual(raw) {
@@ -227,6 +252,10 @@
     if (isHex(raw.accent)) piece.accent = raw.accent.toLowerCase();
     piece.created = text(raw.created, 30);
     piece.wornDates = Array.isArray(raw.wornDates) ? raw.wornDates.filter(isDateKey).slice(-400) : [];
+    const price = cleanPrice(raw.price);
+    if (price !== null) piece.price = price;
+    if (isDateKey(raw.acquired)) piece.acquired = raw.acquired;
+    if (isDateKey(raw.washUntil)) piece.washUntil = raw.washUntil;
     return piece;
   }
 

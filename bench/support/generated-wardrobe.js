@@ -26,8 +26,12 @@ function dateKey(date) {
   return date.toISOString().slice(0, 10);
 }
 
-// pieces: how many; photos: how many of them name a display photo ("p0", "p1", …); today: a Date.
-function generatedWardrobe({ pieces = 300, photos = 0, seed = 7, today = new Date() } = {}) {
+// pieces: how many; photos: how many of them name a display photo ("p0", "p1", …); today: a Date;
+// wearDays: how far back wears go; wearsBelow: each piece is worn fewer times than this (on
+// average half of it); priced: every piece gets a price and a day it joined the wardrobe.
+function generatedWardrobe({
+  pieces = 300, photos = 0, seed = 7, today = new Date(), wearDays = 40, wearsBelow = 4, priced = false,
+} = {}) {
   const random = generator(seed);
   const pick = (list) => list[Math.floor(random() * list.length)];
   const families = Object.keys(FAMILY_HEX);
@@ -39,15 +43,19 @@ function generatedWardrobe({ pieces = 300, photos = 0, seed = 7, today = new Dat
       const family = pick(families);
       return { family, hex: FAMILY_HEX[family] };
     });
-    const wornDates = Array.from({ length: Math.floor(random() * 4) }, () =>
-      dateKey(new Date(today.getTime() - Math.floor(random() * 40) * 86400000))).sort();
+    const wornDates = Array.from({ length: Math.floor(random() * wearsBelow) }, () =>
+      dateKey(new Date(today.getTime() - Math.floor(random() * wearDays) * 86400000))).sort();
+    const extra = priced ? {
+      price: Math.round(random() * 30000) / 100,
+      acquired: dateKey(new Date(today.getTime() - Math.floor(random() * (wearDays + 365)) * 86400000)),
+    } : {};
     items.push({
       id: `g${i}`, name: `${category} ${i}`, category, colors,
       pattern: random() < 0.2, warmth: 1 + Math.floor(random() * 5),
       occasions: random() < 0.5 ? [] : [pick(OCCASIONS), pick(OCCASIONS)].filter((o, k, all) => all.indexOf(o) === k),
       rain: random() < 0.15, fav: random() < 0.1, archived: false, sample: false, notes: '',
       photo: i < photos ? `p${i}` : null, original: null, cutout: random() < 0.7,
-      created: new Date(today.getTime() - i * 60000).toISOString(), wornDates: [...new Set(wornDates)],
+      created: new Date(today.getTime() - i * 60000).toISOString(), wornDates: [...new Set(wornDates)], ...extra,
     });
   }
   return { app: 'Vestrolande', version: 1, items, looks: [], plans: {} };

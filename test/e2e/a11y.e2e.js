@@ -2,8 +2,9 @@
 const { default: AxeBuilder } = require('@axe-core/playwright');
 const { test, expect } = require('./support/fixtures');
 const { exposeShell } = require('./shell-internals');
+const { seed } = require('./support/documents');
 
-const VIEWS = ['style', 'studio', 'week', 'wardrobe', 'looks', 'settings'];
+const VIEWS = ['style', 'studio', 'week', 'wardrobe', 'looks', 'insights', 'settings'];
 
 // How each dialog is opened for the check: the helpers fill their own; the rest open as they stand.
 const DIALOGS = [
@@ -63,6 +64,16 @@ test.describe('accessibility', () => {
       await page.locator(`.nav button[data-view="${name}"]`).click();
       expect(await seriousProblems(page), name).toEqual([]);
     }
+  });
+
+  test('the Insights view of a wardrobe with a wear history', async ({ page }) => {
+    const { WARDROBE } = require('../support/wear-history');
+    await seed(page, null, JSON.stringify({ app: 'Vestrolande', version: 1, items: WARDROBE, settings: { currency: '€' } }));
+    await page.reload();
+    await page.evaluate(() => __shell.booted);
+    await page.locator('.nav button[data-view="insights"]').click();
+    await expect(page.locator('#insights .in-cal [role="gridcell"]')).toHaveCount(365);
+    expect(await seriousProblems(page)).toEqual([]);
   });
 
   test('the banner and the toast', async ({ page }) => {

@@ -7,11 +7,11 @@ const { test, expect, underWine } = require('./support/fixtures');
 const { exposeShell } = require('./shell-internals');
 
 const WIDTHS = [1360, 1100, 980, 760, 340];
-const VIEWS = ['style', 'studio', 'week', 'wardrobe', 'looks', 'settings'];
+const VIEWS = ['style', 'studio', 'week', 'wardrobe', 'looks', 'insights', 'settings'];
 // What each view shows once fillViews has run, so that a check or a picture waits for it.
 const FILLED = {
   style: '#look-host .flatlay', studio: '#st-host .fl-piece', week: '#week .day-open .flatlay',
-  wardrobe: '#grid .card', looks: '#lookbook .look-card', settings: '#unit .active',
+  wardrobe: '#grid .card', looks: '#lookbook .look-card', insights: '#insights .in-cal', settings: '#unit .active',
 };
 // A Wednesday, so that the week shows past days, today and days ahead to plan.
 const WEDNESDAY = new Date('2026-12-16T10:00:00');
@@ -102,7 +102,7 @@ test.describe('the look', () => {
     ]);
     // Every font came from the style sheets' data: the page asked for nothing but its own files.
     const own = ['index.html', 'fonts.css', 'couture-font.css', 'style.css', 'engine.js', 'samples.js', 'storage.js', 'segment.js',
-      'imaging.js', 'weather.js', 'app.js', 'assets/tarmolin-mark.png', 'assets/vestrolande-icon.png'];
+      'imaging.js', 'weather.js', 'insights.js', 'app.js', 'assets/tarmolin-mark.png', 'assets/vestrolande-icon.png'];
     expect(requested.filter((url) => !url.startsWith('data:') && !own.some((name) => url.endsWith(`/ui/${name}`)))).toEqual([]);
   });
 

@@ -13,7 +13,7 @@ const SERVED_POLICY = POLICY.replace('connect-src ', "connect-src 'self' ");
 
 const IDS = `
   nav-count nav-looks net-state export import tarmolin banner
-  view-style view-studio view-week view-wardrobe view-looks view-settings
+  view-style view-studio view-week view-wardrobe view-looks view-insights view-settings
   style-eyebrow style-title day-strip layout-switch to-studio look-name look-host alts wx-icon wx-temp
   wx-label wx-source wx-presets wx-flags wx-fetch wx-fetch-label wx-refresh wx-credit occ-title
   occasions pieces-title look-pieces look-notes shuffle plan-day save-look worn export-look
@@ -23,24 +23,28 @@ const IDS = `
   wardrobe-title samples-toggle add-pieces cat-filter search sort drop grid wardrobe-empty empty-add
   empty-samples drop-hint
   looks-title lookbook looks-empty
-  settings-title unit access place-line forget-place data-line export2 import2 wipe desktop-panel
-  desktop-line add-shortcut
+  insights-eyebrow insights-title in-periods in-export insights insights-empty
+  settings-title unit access place-line forget-place data-line export2 import2 wipe currency currency-note
+  wash-days wash-worn desktop-panel desktop-line add-shortcut
   piece-dialog consent-dialog place-dialog swap-dialog confirm-dialog date-dialog prompt-dialog
   piece-form piece-step piece-title photo-frame photo-preview touch-canvas photo-tools lift tol-row tol
-  brush-keep brush-remove brush-undo brush-reset brush-row brush-size rot-l rot-r replace-photo lift-note p-name p-cat p-colours p-warmth p-occ p-pattern p-rain p-fav p-notes
+  brush-keep brush-remove brush-undo brush-reset brush-row brush-size rot-l rot-r replace-photo lift-note
+  p-name p-cat p-colours p-warmth p-occ p-pattern p-rain p-fav p-archived
+  p-currency p-price p-acquired p-wash p-wash-text p-wash-toggle p-notes
   piece-error p-delete p-skip p-save
   consent-title consent-geo place-form place-title place-q place-search place-results place-error
   swap-eyebrow swap-title swap-grid confirm-title confirm-text confirm-yes date-form date-title
   date-input prompt-form prompt-title prompt-label prompt-input file-input toast`.trim().split(/\s+/);
 
-const HIDDEN = ['banner', 'wx-refresh', 'wx-credit', 'wardrobe-empty', 'drop-hint', 'looks-empty',
-  'desktop-panel', 'touch-canvas', 'p-delete', 'p-skip', 'file-input', 'toast',
-  'view-studio', 'view-week', 'view-wardrobe', 'view-looks', 'view-settings'];
+const HIDDEN = ['banner', 'wx-refresh', 'wx-credit', 'wardrobe-empty', 'drop-hint', 'looks-empty', 'insights-empty',
+  'desktop-panel', 'touch-canvas', 'p-delete', 'p-skip', 'p-wash', 'file-input', 'toast',
+  'view-studio', 'view-week', 'view-wardrobe', 'view-looks', 'view-insights', 'view-settings'];
 
 const EMPTY = ['nav-count', 'nav-looks', 'banner', 'style-eyebrow', 'day-strip', 'layout-switch', 'look-host',
   'alts', 'wx-icon', 'wx-temp', 'wx-label', 'wx-source', 'wx-presets', 'wx-flags', 'occasions',
   'look-pieces', 'look-notes', 'st-layouts', 'st-host', 'tray-filter', 'tray', 'week-eyebrow', 'week',
-  'week-note', 'samples-toggle', 'cat-filter', 'grid', 'lookbook', 'place-line', 'data-line',
+  'week-note', 'samples-toggle', 'cat-filter', 'grid', 'lookbook', 'insights-eyebrow', 'in-periods', 'insights',
+  'place-line', 'data-line', 'currency-note', 'wash-days', 'p-currency', 'p-wash-text', 'p-wash-toggle',
   'desktop-line', 'piece-step', 'p-cat', 'p-colours', 'p-warmth', 'p-occ', 'lift-note', 'piece-error',
   'place-results', 'place-error', 'swap-eyebrow', 'swap-grid', 'confirm-title', 'confirm-text',
   'prompt-title', 'prompt-label', 'toast'];
@@ -70,6 +74,12 @@ const ATTRIBUTES = [
   ['#tray-filter', 'class aria-label', ['chips small', 'Filter']],
   ['#cat-filter', 'class aria-label', ['chips', 'Filter by category']],
   ['#sort', 'aria-label', ['Sort']],
+  ['#in-periods', 'class role aria-label', ['seg', 'radiogroup', 'Period']],
+  ['#in-export', 'type class', ['button', 'secondary']],
+  ['#currency', 'type maxlength', ['text', '3']],
+  ['#wash-worn', 'type', ['checkbox']],
+  ['#p-price', 'type step', ['number', 'any']],
+  ['#p-acquired', 'type', ['date']],
   ['#unit', 'class aria-label', ['seg', 'Temperature unit']],
   ['#p-cat', 'class role aria-label', ['cat-grid', 'radiogroup', 'Category']],
   ['#p-colours', 'class aria-label', ['swatches', 'Colours']],
@@ -114,6 +124,10 @@ const TEXTS = [
   ['#drop-hint', 'Drop photos to add them'],
   ['#view-looks .eyebrow', 'Saved'],
   ['#looks-empty', 'Nothing saved yetKeep the looks you loveUse “Save to lookbook” on the Today page.'],
+  ['#insights-title', 'Insights'],
+  ['#in-export', 'Export CSV'],
+  ['#insights-empty', 'Nothing to count yetKnow your wardrobeAdd your pieces and mark each day’s look as worn. Here you will see what you wear most, what you forget, and what each wear costs.'],
+  ['#wash-days + .check-row', ' Send worn pieces to the wash'],
   ['#view-settings .eyebrow', 'Preferences'],
   ['#unit', '°C · km/h°F · mph'],
   ['#access', 'Off Never go online. Set the weather by hand.Ask every time Each forecast request needs your OK.Allowed Fetch when you ask, and refresh a saved place’s forecast when the app opens.'],
@@ -179,7 +193,7 @@ function readStructure(page) {
       lang: document.documentElement.lang,
       scripts: [...document.querySelectorAll('script')].map((s) =>
         [s.getAttribute('src'), s.type, s.defer, s.async, s.parentElement.tagName]),
-      lastBodyChildren: [...document.body.children].slice(-9).map((el) => el.tagName + (el.id ? `#${el.id}` : '')),
+      lastBodyChildren: [...document.body.children].slice(-10).map((el) => el.tagName + (el.id ? `#${el.id}` : '')),
       shell: [...document.querySelector('.shell').children].map((el) => `${el.tagName}.${el.className}`),
     };
   }, { IDS, HIDDEN, EMPTY, ATTRIBUTES, TEXTS, DIALOGS });
@@ -199,7 +213,8 @@ function expectStructure(s) {
     ['week', '03', '03The week', ''],
     ['wardrobe', '04', '04Wardrobe ', ''],
     ['looks', '05', '05Lookbook ', ''],
-    ['settings', '06', '06Settings', ''],
+    ['insights', '06', '06Insights', ''],
+    ['settings', '07', '07Settings', ''],
   ]);
   expect(s.sort).toEqual([['recent', 'Newest', true], ['colour', 'By colour', false], ['worn', 'Most worn', false],
     ['unworn', 'Least worn', false], ['name', 'A–Z', false]]);
@@ -217,11 +232,11 @@ function expectStructure(s) {
     ['https://open-meteo.com/', 'open-meteo.com', 'link-light'],
     ['https://open-meteo.com/', 'open-meteo.com', 'text-btn inline'],
   ]);
-  expect(s.settingsPanels).toEqual(['Temperature', 'Online weather', 'Your data', 'App', 'About']);
+  expect(s.settingsPanels).toEqual(['Temperature', 'Online weather', 'Your data', 'Prices', 'Laundry', 'App', 'About']);
   expect(s.stylesheets).toEqual(['fonts.css', 'couture-font.css', 'style.css']);
   expect(s.icon).toBe('assets/vestrolande-icon.png');
   expect(s.lang).toBe('en');
-  expect(s.scripts).toEqual(['engine.js', 'samples.js', 'storage.js', 'segment.js', 'imaging.js', 'weather.js', 'app.js']
+  expect(s.scripts).toEqual(['engine.js', 'samples.js', 'storage.js', 'segment.js', 'imaging.js', 'weather.js', 'insights.js', 'app.js']
     .map((src) => [src, '', false, false, 'BODY']));
   expect(s.lastBodyChildren.slice(0, 2)).toEqual(['INPUT#file-input', 'DIV#toast']);
   expect(s.shell).toEqual(['ASIDE.sidebar', 'MAIN.']);

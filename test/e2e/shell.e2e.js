@@ -8,7 +8,7 @@ const { seed, stored } = require('./support/documents');
 const { FORECAST } = require('./support/network');
 const { fixturesDir } = require('./support/paths');
 
-const VIEWS = ['style', 'studio', 'week', 'wardrobe', 'looks', 'settings'];
+const VIEWS = ['style', 'studio', 'week', 'wardrobe', 'looks', 'insights', 'settings'];
 const UNREADABLE = 'Your saved wardrobe could not be read. Nothing will be overwritten until you restore a backup (Restore, bottom left).';
 const MEMORY_ONLY = 'This browser is not allowing storage for local files, so changes will be lost when you close the window. Open the file in Chrome, Edge or Firefox (not a private window), or export backups.';
 
@@ -456,7 +456,7 @@ test.describe('shell helpers', () => {
     expect(actions).toEqual({
       frozen: true,
       members: ['addPieces', 'exportBackup', 'importBackup'],
-      globals: ['QuenEngine', 'QuenImaging', 'QuenSamples', 'QuenStore', 'QuenWeather', 'quenActions'],
+      globals: ['QuenEngine', 'QuenImaging', 'QuenInsights', 'QuenSamples', 'QuenStore', 'QuenWeather', 'quenActions'],
     });
     // With a dialog open the file chooser stays shut; with none it opens.
     let chooser = false;

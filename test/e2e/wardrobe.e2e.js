@@ -529,7 +529,8 @@ test.describe('wardrobe from the app\'s files', () => {
     await toWardrobe(page);
     const names = () => page.locator('#grid .card .nm').allTextContents();
     const chips = await page.locator('#cat-filter button').evaluateAll((buttons) => buttons.map((b) => b.textContent));
-    expect(chips).toEqual(['All4', 'Tops3', 'Knits & layers0', 'Bottoms0', 'Dresses0', 'Outerwear1', 'Shoes0', 'Bags0', 'Accessories0']);
+    expect(chips).toEqual(['All4', 'Tops3', 'Knits & layers0', 'Bottoms0', 'Dresses0', 'Outerwear1', 'Shoes0', 'Bags0', 'Accessories0',
+      'In the wash0', 'Archived1']);
     expect(await names()).toEqual(['Alpha coat', 'beta shirt', 'Zeta tee', 'Ćelo top']);
     const sorts = { colour: ['Alpha coat', 'Zeta tee', 'Ćelo top', 'beta shirt'], worn: ['Ćelo top', 'beta shirt', 'Alpha coat', 'Zeta tee'],
       unworn: ['Alpha coat', 'Zeta tee', 'beta shirt', 'Ćelo top'], name: ['Alpha coat', 'beta shirt', 'Ćelo top', 'Zeta tee'] };

@@ -254,3 +254,66 @@ test('validate never changes its input', () => {
   assert.notEqual(got.items, data.items);
   assert.notEqual(got.items[0].colors, data.items[0].colors);
 });
+
+test('price, acquired and wash day are optional piece fields, each dropped alone when bad', () => {
+  // [stored fields, what survives of the three]; the rest of the piece is always kept.
+  const cases = [
+    [{}, {}],
+    [{ price: 120, acquired: '2023-04-01', washUntil: '2024-12-17' }, { price: 120, acquired: '2023-04-01', washUntil: '2024-12-17' }],
+    [{ price: 0 }, { price: 0 }],
+    [{ price: 10000000 }, { price: 10000000 }],
+    [{ price: 12.344 }, { price: 12.34 }],
+    [{ price: 1.005 }, { price: 1.01 }],
+    [{ price: 0.1 + 0.2 }, { price: 0.3 }],
+    [{ price: 19.999 }, { price: 20 }],
+    [{ price: -0.01 }, {}],
+    [{ price: 10000000.01 }, {}],
+    [{ price: '45' }, {}],
+    [{ price: NaN }, {}],
+    [{ price: Infinity }, {}],
+    [{ price: null }, {}],
+    [{ price: 45, acquired: '2023-4-1', washUntil: 20241217 }, { price: 45 }],
+    [{ acquired: '2024-02-30', washUntil: '2024-12-17 ' }, { acquired: '2024-02-30' }],
+    [{ price: 'x', acquired: null, washUntil: '2024-12-17' }, { washUntil: '2024-12-17' }],
+  ];
+  for (const [fields, expected] of cases) {
+    const got = onePiece({ name: 'Coat', warmth: 4, wornDates: ['2024-01-02'], ...fields });
+    const kept = {};
+    for (const key of ['price', 'acquired', 'washUntil']) if (key in got) kept[key] = got[key];
+    assert.deepEqual(kept, expected, JSON.stringify(fields));
+    assert.deepEqual([got.name, got.warmth, got.wornDates], ['Coat', 4, ['2024-01-02']], JSON.stringify(fields));
+    const known = Object.keys(onePiece({}));
+    assert.deepEqual(Object.keys(got).slice(0, known.length), known, 'the new fields come after the old ones');
+  }
+  const all = onePiece({ washUntil: '2024-12-17', acquired: '2023-04-01', price: 5 });
+  assert.deepEqual(Object.keys(all).slice(-3), ['price', 'acquired', 'washUntil']);
+});
+
+test('currency and laundry settings are optional, absent at their defaults, and cleaned field by field', () => {
+  const optional = (settings) => {
+    const got = engine.validate(doc({ settings: { unit: 'F', ...settings } })).settings;
+    assert.equal(got.unit, 'F', 'the settings beside them are kept');
+    const { currency, washDays, washWorn } = got;
+    return JSON.parse(JSON.stringify({ currency, washDays, washWorn }));
+  };
+  const cases = [
+    [{}, {}],
+    [{ currency: '€' }, { currency: '€' }],
+    [{ currency: 'CHF' }, { currency: 'CHF' }],
+    [{ currency: ' $ ' }, { currency: '$' }],
+    [{ currency: 'EURO' }, { currency: 'EUR' }],
+    [{ currency: '   ' }, {}],
+    [{ currency: 978 }, {}],
+    [{ washWorn: true }, { washWorn: true }],
+    [{ washWorn: 'false' }, { washWorn: true }],
+    [{ washWorn: 0 }, {}],
+    [{ washDays: { top: 2, knit: 0, shoes: 1 } }, { washDays: { top: 2, knit: 0, shoes: 1 } }],
+    [{ washDays: { bottom: 2.5, outer: 40, dress: -3 } }, { washDays: { bottom: 3, dress: 0, outer: 14 } }],
+    [{ washDays: { top: '2', hat: 3, knit: null } }, {}],
+    [{ washDays: [1, 2] }, {}],
+  ];
+  for (const [settings, expected] of cases) assert.deepEqual(optional(settings), expected, JSON.stringify(settings));
+  const order = engine.validate(doc({ settings: { washWorn: 1, washDays: { top: 1 }, currency: '£' } })).settings;
+  assert.deepEqual(Object.keys(order), ['unit', 'weatherAccess', 'place', 'occasion', 'layout', 'captions',
+    'currency', 'washDays', 'washWorn']);
+});
