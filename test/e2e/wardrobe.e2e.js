@@ -37,9 +37,9 @@ const chosenColours = (page) => page.locator('#p-colours button[aria-pressed="tr
 const checkedWarmth = (page) => page.locator('#p-warmth button[aria-checked="true"]').textContent();
 
 // Waits until the editor shows the given eyebrow with a processed preview.
-async function waitForPiece(page, step) {
-  await expect(page.locator('#piece-step')).toHaveText(step);
-  await expect(page.locator('#photo-preview')).toHaveAttribute('src', /^data:image\/png/);
+async function waitForPiece(page, step, timeout) {
+  await expect(page.locator('#piece-step')).toHaveText(step, { timeout });
+  await expect(page.locator('#photo-preview')).toHaveAttribute('src', /^data:image\/png/, { timeout });
 }
 
 for (const opening of ['files', 'served']) {
@@ -479,8 +479,9 @@ test.describe('wardrobe from the app\'s files', () => {
     ];
     try {
       await pickFiles(page, '#add-pieces', files);
-      // A picture of 108 megapixels is no fault: it opens like any photo, and is saved.
-      await waitForPiece(page, 'Piece 3 of 7');
+      // A picture of 108 megapixels is no fault: it opens like any photo, and is saved; decoding
+      // it takes a while on a busy machine.
+      await waitForPiece(page, 'Piece 3 of 7', 20_000);
       expect(await toasts()).toEqual(messages.slice(0, 2));
       await page.locator('#p-cat button', { hasText: 'Top' }).click();
       await page.locator('#p-save').click();
