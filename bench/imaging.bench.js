@@ -1,7 +1,8 @@
-// Photo processing speed in headless Chromium: the background lift and the colour reading on
-// a 1000 × 1000 synthetic garment photo, median of many runs. Targets: lift under 40 ms,
-// colour reading under 3 ms. For comparison, the lift as first written (kept for the tests
-// in test/unit/support/imaging-oracle.js) runs on the same photo, with the same canvas steps.
+// Photo processing speed in headless Chromium: the garment cut-out and the colour reading on
+// a 1000 × 1000 synthetic garment photo, median of many runs. Colour reading target: under
+// 3 ms. For scale, the fill from the border as first written (the whole lift before the
+// segmentation; kept for the tests in test/unit/support/imaging-oracle.js) runs on the same
+// photo, with the same canvas steps. bench/cutout.bench.js measures the cut-out's quality.
 //   node bench/imaging.bench.js [lift runs] [colour runs]
 const fs = require('node:fs');
 const path = require('node:path');
@@ -49,9 +50,6 @@ async function main() {
         first.height = height;
         first.getContext('2d', { willReadFrequently: true }).putImageData(pixels, -x, -y, x, y, width, height);
       });
-      const cut = SyntheticPhotos.pixels(lift.canvas);
-      const firstCut = SyntheticPhotos.pixels(first);
-      const same = cut.length === firstCut.length && cut.every((v, i) => v === firstCut[i]);
       let colours;
       const photoColours = time(nColour, () => { colours = QuenImaging.readColours(base, false); });
       const cutColours = time(nColour, () => QuenImaging.readColours(lift.canvas, true));
@@ -65,7 +63,7 @@ async function main() {
         freshMemory,
         size: [base.width, base.height],
         lift: { ...liftTimes, ok: lift.ok, removed: lift.removed, cut: [lift.canvas.width, lift.canvas.height] },
-        first: { ...firstTimes, same },
+        first: firstTimes,
         photoColours: { ...photoColours, colours },
         cutColours,
       };
@@ -76,11 +74,10 @@ async function main() {
       console.log(`${name.padEnd(34)} median ${ms(f.median).padStart(10)}   min ${ms(f.min).padStart(10)}   p90 ${ms(f.p90).padStart(10)}   ` +
         `(${f.runs} runs; target < ${target} ms: ${f.median < target ? 'met' : 'MISSED'})`);
     console.log(`Chromium ${browser.version()}, photo ${figures.size.join(' × ')}`);
-    line('liftBackground', figures.lift, 40);
+    console.log(`${'liftBackground'.padEnd(34)} median ${ms(figures.lift.median).padStart(10)}   min ${ms(figures.lift.min).padStart(10)}   p90 ${ms(figures.lift.p90).padStart(10)}   (${figures.lift.runs} runs)`);
     console.log(`${''.padEnd(34)} ok ${figures.lift.ok}, removed ${figures.lift.removed.toFixed(3)}, cut-out ${figures.lift.cut.join(' × ')}`);
     const first = figures.first;
-    console.log(`${'lift as first written'.padEnd(34)} median ${ms(first.median).padStart(10)}   min ${ms(first.min).padStart(10)}   p90 ${ms(first.p90).padStart(10)}   ` +
-      `(same cut-out pixels: ${first.same ? 'yes' : 'NO'})`);
+    console.log(`${'fill lift as first written'.padEnd(34)} median ${ms(first.median).padStart(10)}   min ${ms(first.min).padStart(10)}   p90 ${ms(first.p90).padStart(10)}   (for scale)`);
     line('readColours (photo, centre)', figures.photoColours, 3);
     console.log(`${''.padEnd(34)} ${JSON.stringify(figures.photoColours.colours)}`);
     line('readColours (cut-out, whole)', figures.cutColours, 3);

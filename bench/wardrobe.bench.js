@@ -16,6 +16,7 @@ const { launchChromium } = require('./support/chromium');
 const { exposeShell } = require('../test/e2e/shell-internals');
 const { plainPng } = require('../test/e2e/support/wardrobe');
 const { photosDir, photoSource } = require('./support/photo-source');
+const { contactSheet } = require('./support/contact-sheet');
 
 const root = path.resolve(__dirname, '..');
 const outDir = path.join(root, 'build', 'bench');
@@ -70,46 +71,6 @@ async function liftQuality(page) {
     sheet.push({ folder, items: results.map((r, i) => ({ name: names[i], ok: r.ok, removed: r.removed, thumb: r.thumb })) });
   }
   return { rows, sheet };
-}
-
-// Draws the contact sheet in the page: one row per folder, cut-outs on a checkerboard, framed ones marked.
-async function contactSheet(page, sheet) {
-  const png = await page.evaluate(async (groups) => {
-    const cell = 190;
-    const label = 22;
-    const columns = Math.max(...groups.map((g) => g.items.length));
-    const c = document.createElement('canvas');
-    c.width = 120 + columns * cell;
-    c.height = groups.length * (cell + label);
-    const ctx = c.getContext('2d');
-    ctx.fillStyle = '#f4efe6';
-    ctx.fillRect(0, 0, c.width, c.height);
-    for (const [row, group] of groups.entries()) {
-      const y = row * (cell + label);
-      ctx.fillStyle = '#111';
-      ctx.font = '600 14px sans-serif';
-      ctx.fillText(group.folder, 8, y + cell / 2);
-      for (const [col, item] of group.items.entries()) {
-        const x = 120 + col * cell;
-        for (let yy = 0; yy < cell - 10; yy += 10) {
-          for (let xx = 0; xx < cell - 10; xx += 10) {
-            ctx.fillStyle = ((xx + yy) / 10) % 2 ? '#e2dccf' : '#fbf8f2';
-            ctx.fillRect(x + 5 + xx, y + 5 + yy, 10, 10);
-          }
-        }
-        const img = await QuenImaging.loadImage(item.thumb);
-        ctx.drawImage(img, x + 5 + (180 - img.width) / 2, y + 5 + (180 - img.height) / 2);
-        ctx.fillStyle = item.ok ? (item.removed > 0.88 ? '#c0322b' : '#2d6a3e') : '#6f685e';
-        ctx.font = '11px sans-serif';
-        ctx.fillText(`${item.ok ? 'cut' : 'framed'} ${(item.removed * 100).toFixed(0)} %`, x + 6, y + cell + 12);
-      }
-    }
-    return c.toDataURL('image/png');
-  }, sheet);
-  fs.mkdirSync(outDir, { recursive: true });
-  const file = path.join(outDir, 'wardrobe-contact-sheet.png');
-  fs.writeFileSync(file, Buffer.from(png.split(',')[1], 'base64'));
-  return file;
 }
 
 // A thousand pieces, 300 of them with stored photos; times drawing and redrawing the grid (the
@@ -224,7 +185,7 @@ async function main() {
       }
       const total = rows.reduce((a, r) => ({ photos: a.photos + r.photos, lifted: a.lifted + r.lifted, over88: a.over88 + r.over88 }), { photos: 0, lifted: 0, over88: 0 });
       console.log(`all          ${String(total.photos).padStart(6)}  ${String(total.lifted).padStart(6)}  ${String(total.over88).padStart(12)}`);
-      console.log(`Contact sheet: ${await contactSheet(page, sheet)}`);
+      console.log(`Contact sheet: ${await contactSheet(page, sheet, path.join(outDir, 'wardrobe-contact-sheet.png'))}`);
     }
 
     if (wanted('editor')) {

@@ -3,12 +3,13 @@
 # present are not fetched again, and npm runs only when package-lock.json changed.
 #   scripts/install.sh app    what building and running the app needs
 #   scripts/install.sh test   that, and everything the tests and benchmarks need
+#   scripts/install.sh bench  that, and the peers some benchmarks compare against (OpenCV)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 purpose=${1:-app}
 packages=(cmake g++ make libboost-dev nlohmann-json3-dev zlib1g-dev chromium xdg-utils)
-if [ "$purpose" = test ]; then
+if [ "$purpose" = test ] || [ "$purpose" = bench ]; then
   packages+=(
     libgtest-dev libbenchmark-dev
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 icoutils
@@ -16,6 +17,11 @@ if [ "$purpose" = test ]; then
     librsvg2-bin fonttools wrk
   )
   command -v node >/dev/null || packages+=(nodejs npm)
+fi
+# The cut-out benchmark runs OpenCV's GrabCut under Debian's own Python as a peer to beat;
+# neither the app nor the tests use it.
+if [ "$purpose" = bench ]; then
+  packages+=(python3-opencv python3-numpy)
 fi
 
 missing=()
@@ -28,7 +34,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
-if [ "$purpose" = test ]; then
+if [ "$purpose" = test ] || [ "$purpose" = bench ]; then
   node_major=$(node -p 'process.versions.node.split(".")[0]')
   if [ "$node_major" -lt 20 ]; then
     echo "The browser tests need Node.js 20 or later, and this machine has $(node --version). Install a newer Node.js, then run this again." >&2

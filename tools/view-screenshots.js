@@ -4,7 +4,8 @@
 // every layout on a forecast day and on a hand-set day), the studio (flat lay, 2 × 2, feature
 // with captions), the week (forecast and hand-set days, a worn day, a past day), the lookbook,
 // the settings under both stores, and three exported look images beside the boards they came
-// from, and the wardrobe with the samples and with real photos and the piece editor in both modes.
+// from, the wardrobe with the samples and with real photos, Today's flat lay of those photos, and
+// the piece editor in both modes and touching up a cut-out with the brush.
 // Insights after a month of wear, with a piece in the wash and the laundry settings.
 // A fixed Wednesday, 16 December 2026; Open-Meteo is never reached.
 //   node tools/view-screenshots.js            writes build/screenshots/*.png
@@ -183,10 +184,30 @@ async function wardrobe(page) {
   if (await page.locator('#confirm-dialog').isVisible()) await page.locator('#confirm-yes').click();
   await page.locator('#grid .card .badge').first().waitFor({ state: 'detached' });
   await shoot(page, 'wardrobe-photos', [1360, 980, 340]);
+  await go(page, 'style');
+  await page.locator('#look-host .flatlay').waitFor();
+  await shoot(page, 'today-photos', [1360]);
+  await go(page, 'wardrobe');
   await page.locator('#grid .card').first().click();
   await page.locator('#photo-preview[src^="data:image"]').waitFor();
   await shoot(page, 'editor-edit', [1360, 980, 340]);
+  if (await page.locator('#brush-keep').count()) await touchUp(page);
   await page.keyboard.press('Escape');
+}
+
+// The editor touching up a cut-out: Keep chosen and one stroke painted across the garment.
+async function touchUp(page) {
+  await page.locator('#brush-keep').click();
+  const canvas = page.locator('#touch-canvas');
+  await canvas.waitFor();
+  const box = await canvas.boundingBox();
+  await page.mouse.move(box.x + box.width * 0.2, box.y + box.height * 0.85);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width * 0.45, box.y + box.height * 0.9, { steps: 8 });
+  // The picture while the stroke is under way, then after it.
+  await page.screenshot({ path: path.join(OUT, 'editor-stroke-painting-1360.png') });
+  await page.mouse.up();
+  await shoot(page, 'editor-stroke', [1360, 980, 340]);
 }
 
 // The sample wardrobe after a month of wear: each of the last 30 days the engine's look for the

@@ -1861,14 +1861,16 @@
   const PHOTO_SIDE = 1000;
   const DEFAULT_TOL = 30;
   const IMAGE_NAME = /\.(jpe?g|png|webp|gif|avif|heic|heif)$/i;
-  const NOTE_LIFTED = 'Background lifted. Adjust the tolerance if edges look rough.';
+  const NOTE_LIFTED = 'Background lifted. Touch up with Keep or Remove if an edge is off.';
   const NOTE_NO_PLAIN = 'No plain background found. Raise the tolerance, or use a photo on a plain surface. ' +
     'The photo will be shown framed.';
   const NOTE_FRAMED = 'Shown as a framed photo.';
   // Past this share of the picture lifted, the fill has most likely run into a pale garment.
   const BITTEN_SHARE = 0.88;
-  const NOTE_BITTEN = ' Most of the picture was lifted: if the piece looks bitten into, lower the tolerance ' +
-    'or turn lifting off.';
+  const NOTE_BITTEN = ' Most of the picture was lifted: if the piece looks bitten into, paint Keep over ' +
+    'what is missing, or turn lifting off.';
+  const BRUSH_SIZE = 18;    // brush diameter on screen, in CSS pixels
+  const VEIL = 200; // of 255: how far what the cut-out leaves out fades while touching up
   const collate = new Intl.Collator().compare;
 
   // The editor's whole state; one record for the life of the page.
@@ -1876,6 +1878,7 @@
     queue: [], index: 0, added: 0, mode: 'new', item: null, img: null, base: null, canvas: null,
     cut: false, rotate: 0, lift: true, tol: DEFAULT_TOL, photoDirty: false, nameTouched: false,
     colorsTouched: false, warmthTouched: false, cat: null, colors: [], warmth: 2, occ: [],
+    session: null, strokes: [], brush: null, brushSize: BRUSH_SIZE, alpha: null,
   };
   let opening = 0;          // counts openings, so a late original or picture finds its piece gone
   let walk = 0;             // counts walks of the queue, so only the latest one opens a file
@@ -2103,6 +2106,7 @@
     opening += 1;
     Object.assign(pd, {
       mode, item, img, base: null, canvas: null, cut: false, rotate: 0, photoDirty: mode === 'new',
+      session: null, strokes: [], brush: null, alpha: null,
       nameTouched: mode === 'edit', colorsTouched: mode === 'edit', warmthTouched: mode === 'edit',
     });
     const queued = pd.queue.length > 1;
@@ -2171,6 +2175,7 @@
         : 'Loading original…';
     }
     $('replace-photo').disabled = saving;
+    syncBrushTools();
   }
 
   /** While a piece is on its way to the store, the controls that would change what is saved wait. */
@@ -2180,26 +2185,160 @@
     syncPhotoTools();
   }
 
+  // The touch-up tools work on a decoded picture with lifting on, and wait while a save runs.
+  function syncBrushTools() {
+    const ready = Boolean(pd.img && pd.lift);
+    const usable = ready && !saving;
+    if (!ready) pd.brush = null;
+    for (const [id, kind] of [['brush-keep', 'keep'], ['brush-remove', 'remove']]) {
+      $(id).disabled = !usable;
+      $(id).setAttribute('aria-pressed', String(pd.brush === kind));
+    }
+    $('brush-size').disabled = !usable;
+    $('brush-row').style.opacity = ready ? '1' : '0.45';
+    $('brush-undo').disabled = !usable || pd.strokes.length === 0;
+    $('brush-reset').disabled = !usable || pd.strokes.length === 0;
+    const painting = ready && Boolean(pd.brush && pd.session);
+    $('touch-canvas').hidden = !painting;
+    $('photo-preview').hidden = painting;
+    $('photo-frame').classList.toggle('painting', painting);
+  }
+
   function reprocess() {
     if (!pd.img) return;
-    const base = QuenImaging.toCanvas(pd.img, PHOTO_SIDE, pd.rotate);
-    let canvas = base;
+    pd.base = QuenImaging.toCanvas(pd.img, PHOTO_SIDE, pd.rotate);
+    pd.session = pd.lift ? QuenImaging.cutout(pd.base, pd.tol) : null;
+    showCut();
+  }
+
+  // The kept canvas for the strokes so far: the cut-out, or the framed base; then the
+  // preview, the note, the colours and the proposed name follow it.
+  function showCut() {
+    let canvas = pd.base;
     let cut = false;
     let note = NOTE_FRAMED;
-    if (pd.lift) {
-      const lifted = QuenImaging.liftBackground(base, pd.tol);
+    pd.alpha = null;
+    if (pd.session) {
+      const lifted = pd.session.lift(pd.strokes);
       cut = lifted.ok;
-      canvas = lifted.ok ? lifted.canvas : base;
+      canvas = lifted.ok ? lifted.canvas : pd.base;
+      pd.alpha = lifted.alpha;
       note = !lifted.ok ? NOTE_NO_PLAIN : NOTE_LIFTED + (lifted.removed > BITTEN_SHARE ? NOTE_BITTEN : '');
     }
-    Object.assign(pd, { base, canvas, cut });
-    $('photo-preview').src = canvas.toDataURL('image/png');
+    Object.assign(pd, { canvas, cut });
     $('lift-note').textContent = note;
+    syncBrushTools();
+    // While painting, the picture to paint on is the preview; the cut-out's own picture waits
+    // until the brush is put down.
+    if (pd.brush) drawTouch();
+    else showPreview();
     if (!pd.colorsTouched) {
       pd.colors = QuenImaging.readColours(canvas, cut);
       renderPieceFields();
     }
     autoName();
+  }
+
+  // The whole picture with what the cut-out leaves out faded, sized to the frame, for painting on.
+  function drawTouch() {
+    const canvas = $('touch-canvas');
+    const { width, height } = pd.base;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    const frame = $('photo-frame');
+    const k = Math.min((0.86 * frame.clientWidth) / width, (0.86 * frame.clientHeight) / height);
+    canvas.style.width = `${Math.round(width * k)}px`;
+    canvas.style.height = `${Math.round(height * k)}px`;
+    const ctx = canvas.getContext('2d');
+    ctx.clearRect(0, 0, width, height);
+    ctx.drawImage(pd.base, 0, 0);
+    if (!pd.alpha) return;
+    // What the cut-out leaves out is faded towards the frame's checkerboard, as a cut-out shows.
+    const veil = new ImageData(width, height);
+    for (let i = 0; i < pd.alpha.length; i++) veil.data[i * 4 + 3] = ((255 - pd.alpha[i]) * VEIL) / 255;
+    const layer = document.createElement('canvas');
+    layer.width = width;
+    layer.height = height;
+    layer.getContext('2d').putImageData(veil, 0, 0);
+    ctx.globalCompositeOperation = 'destination-out';
+    ctx.drawImage(layer, 0, 0);
+    ctx.globalCompositeOperation = 'source-over';
+  }
+
+  function showPreview() {
+    $('photo-preview').src = pd.canvas.toDataURL('image/png');
+  }
+
+  function chooseBrush(kind) {
+    // An original opened for editing is cut out again only when a tool asks for it.
+    if (!pd.session) reprocess();
+    pd.brush = pd.brush === kind ? null : kind;
+    syncBrushTools();
+    if (pd.brush) drawTouch();
+    else showPreview();
+  }
+
+  // A stroke of the brush, painted with mouse, pen or touch, becomes a hard constraint of the
+  // cut-out once the pointer lifts; the points are kept in the picture's own pixels.
+  function bindBrush() {
+    const canvas = $('touch-canvas');
+    let stroke = null;
+    const point = (event) => {
+      const box = canvas.getBoundingClientRect();
+      return [((event.clientX - box.left) * canvas.width) / box.width, ((event.clientY - box.top) * canvas.height) / box.height];
+    };
+    const dab = (from, to) => {
+      const ctx = canvas.getContext('2d');
+      ctx.strokeStyle = stroke.keep ? 'rgba(184, 154, 94, 0.8)' : 'rgba(138, 42, 34, 0.7)';
+      ctx.lineWidth = 2 * stroke.size;
+      ctx.lineCap = 'round';
+      ctx.lineJoin = 'round';
+      ctx.beginPath();
+      ctx.moveTo(from[0], from[1]);
+      ctx.lineTo(to[0], to[1]);
+      ctx.stroke();
+    };
+    canvas.addEventListener('pointerdown', (event) => {
+      if (!pd.brush || !pd.session || saving || event.button > 0) return;
+      event.preventDefault();
+      canvas.setPointerCapture(event.pointerId);
+      const at = point(event);
+      const box = canvas.getBoundingClientRect();
+      stroke = { keep: pd.brush === 'keep', size: (pd.brushSize / 2) * (canvas.width / box.width), points: at };
+      dab(at, at);
+    });
+    canvas.addEventListener('pointermove', (event) => {
+      if (!stroke) return;
+      const n = stroke.points.length;
+      const at = point(event);
+      dab([stroke.points[n - 2], stroke.points[n - 1]], at);
+      stroke.points.push(...at);
+    });
+    const end = () => {
+      if (!stroke || saving) {
+        stroke = null;
+        return;
+      }
+      pd.strokes.push(stroke);
+      stroke = null;
+      pd.photoDirty = true;
+      showCut();
+    };
+    canvas.addEventListener('pointerup', end);
+    canvas.addEventListener('pointercancel', end);
+    $('brush-keep').addEventListener('click', () => chooseBrush('keep'));
+    $('brush-remove').addEventListener('click', () => chooseBrush('remove'));
+    $('brush-size').addEventListener('input', (event) => { pd.brushSize = Number(event.target.value); });
+    $('brush-undo').addEventListener('click', () => {
+      pd.strokes.pop();
+      showCut();
+    });
+    $('brush-reset').addEventListener('click', () => {
+      pd.strokes = [];
+      showCut();
+    });
   }
 
   function autoName() {
@@ -2295,7 +2434,7 @@
       try {
         const img = await QuenImaging.loadImage(await QuenImaging.fileToDataUrl(file));
         if (mine !== opening || !$('piece-dialog').open) return;
-        Object.assign(pd, { img, rotate: 0, lift: true, photoDirty: true, colorsTouched: false });
+        Object.assign(pd, { img, rotate: 0, lift: true, photoDirty: true, colorsTouched: false, strokes: [] });
         $('lift').checked = true;
         syncPhotoTools();
         reprocess();
@@ -2546,12 +2685,14 @@
       $(id).addEventListener('click', () => {
         pd.rotate += turn;
         pd.photoDirty = true;
+        pd.strokes = [];
         reprocess();
       });
     }
     $('replace-photo').addEventListener('click', replacePhoto);
     // Only a stored photo can fail to load here (a processed one is drawn in the page).
     $('photo-preview').addEventListener('error', (event) => { event.target.src = QuenPictures.MISSING; });
+    bindBrush();
     $('p-wash-toggle').addEventListener('click', () => {
       if (pd.mode !== 'edit' || !pd.item) return;
       toggleWash(pd.item);

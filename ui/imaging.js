@@ -25,6 +25,10 @@
   const BACKGROUND = 1; // mask bits of the fill
   const FAR = 2;
   const RING_BORDERS = 4; // queue places the fill first uses as a ring, in border lengths (w + h)
+  const TOLERANCE_NATS = 3; // how far the tolerance leans the cut, per default tolerance away from it
+  const STRICT_TOLERANCE = 10; // of the fill that gives the first guess of the floor ...
+  const PLAIN_SHARE = 0.15; // ... when it takes at least this share of the picture
+  const TOUCH_ROUNDS = 1; // a stroke cuts again with the automatic cut's models: it changes what it covers
 
   // Redmean weighted distance, divided by 3: about 1 for one step in every channel.
   function colourDistance(r1, g1, b1, r2, g2, b2) {
@@ -293,101 +297,6 @@
     return { mask, count };
   }
 
-  // Soft values round(255 × kept / counted) for a window of `counted` pixels inside the
-  // canvas (9, 6 or 4; fewer on a canvas one or two pixels wide or high).
-  function softTable(counted) {
-    const table = new Uint8Array(counted + 1);
-    for (let kept = 0; kept <= counted; kept++) table[kept] = Math.round((255 * kept) / counted);
-    return table;
-  }
-
-  // Alpha of every pixel becomes at most 255 × the share of non-background pixels among it
-  // and its eight neighbours, so the outline fades over one pixel on each side. Also finds
-  // the box of pixels whose soft value is above 40.
-  // A row of column counts holds, for each column, the non-background pixels in the rows
-  // above, at and below the current one, and moves down a row at a time; a running sum over
-  // three columns gives each pixel's count. Only the columns from one before the first to one
-  // after the last non-background pixel of those three rows can count anything: the rest of
-  // the row is background all round and simply turns clear.
-  // The pixels go into a copy of the source, or with `inPlace` over its own bytes.
-  function softEdge(pixels, mask, inPlace) {
-    const { width: w, height: h, data } = pixels;
-    const out = inPlace ? data : new Uint8ClampedArray(data);
-    // Per row, the first and last column that is not background (first > last for none).
-    const first = new Int32Array(h);
-    const last = new Int32Array(h);
-    for (let y = 0; y < h; y++) {
-      const row = y * w;
-      let a = 0;
-      while (a < w && (mask[row + a] & BACKGROUND) !== 0) a++;
-      let b = w - 1;
-      while (b > a && (mask[row + b] & BACKGROUND) !== 0) b--;
-      first[y] = a;
-      last[y] = a < w ? b : -1;
-    }
-    // Pixel column x is entry x + 1; the entries at both ends stay zero for the outside.
-    const column = new Int32Array(w + 2);
-    const addRow = (y, sign) => {
-      const row = y * w;
-      for (let x = first[y]; x <= last[y]; x++) column[x + 1] += sign * (1 - (mask[row + x] & BACKGROUND));
-    };
-    addRow(0, 1);
-    const tables = [];
-    const table = (counted) => tables[counted] || (tables[counted] = softTable(counted));
-    let minX = w;
-    let minY = h;
-    let maxX = -1;
-    let maxY = -1;
-    for (let y = 0; y < h; y++) {
-      if (y > 1) addRow(y - 2, -1);
-      if (y + 1 < h) addRow(y + 1, 1);
-      const rows = 1 + (y > 0) + (y + 1 < h);
-      const inner = table(rows * Math.min(3, w));
-      const outer = table(rows * Math.min(2, w));
-      let from = first[y];
-      let to = last[y];
-      if (y > 0) {
-        from = Math.min(from, first[y - 1]);
-        to = Math.max(to, last[y - 1]);
-      }
-      if (y + 1 < h) {
-        from = Math.min(from, first[y + 1]);
-        to = Math.max(to, last[y + 1]);
-      }
-      from = Math.max(0, from - 1);
-      to = Math.min(w - 1, to + 1);
-      const row = y * w;
-      if (from > to) {
-        for (let x = 0; x < w; x++) out[(row + x) * 4 + 3] = 0;
-        continue;
-      }
-      for (let x = 0; x < from; x++) out[(row + x) * 4 + 3] = 0;
-      for (let x = to + 1; x < w; x++) out[(row + x) * 4 + 3] = 0;
-      let boxFirst = -1;
-      let boxLast = -1;
-      let sum = column[from] + column[from + 1];
-      for (let x = from; x <= to; x++) {
-        sum += column[x + 2];
-        const soft = (x === 0 || x === w - 1 ? outer : inner)[sum];
-        sum -= column[x];
-        const a = (row + x) * 4 + 3;
-        if (soft < out[a]) out[a] = soft;
-        if (soft > BOX_ALPHA) {
-          if (boxFirst < 0) boxFirst = x;
-          boxLast = x;
-        }
-      }
-      if (boxFirst >= 0) {
-        if (boxFirst < minX) minX = boxFirst;
-        if (boxLast > maxX) maxX = boxLast;
-        if (y < minY) minY = y;
-        maxY = y;
-      }
-    }
-    const box = maxX < 0 ? null : { minX, minY, maxX, maxY };
-    return { data: out, box };
-  }
-
   // The garment box grown by 3% of its larger side on every side, kept inside the canvas.
   function cropBox(box, width, height) {
     const pad = Math.round(MARGIN * Math.max(box.maxX - box.minX, box.maxY - box.minY));
@@ -398,19 +307,91 @@
     return { x: x0, y: y0, width: x1 - x0 + 1, height: y1 - y0 + 1 };
   }
 
+  // The garment's segmentation, or null when it cannot be made.
+  const segmenter = () => (typeof module === 'object' && module && module.exports ? require('./segment.js') : window.QuenSegment);
+
+  // What a cut-out of this picture needs that stays the same between brush strokes: the
+  // working picture and the segmentation's models. Null when no border colour could be
+  // sampled. The tolerance leans every pixel of the cut towards the background: not at all at
+  // the default, more above it, towards the garment below it; so raising it never takes less.
+  function cutoutModel(pixels, tolerance) {
+    const S = segmenter();
+    const size = S.workingSize(pixels.width, pixels.height);
+    const work = S.reduce(pixels, size.width, size.height);
+    const references = borderClusters(work);
+    if (references.length === 0) return null;
+    const tol = tolerance || DEFAULT_TOLERANCE;
+    const lean = new Float32Array(work.width * work.height).fill((TOLERANCE_NATS * (tol - DEFAULT_TOLERANCE)) / DEFAULT_TOLERANCE);
+    // A strict fill, which seldom runs into a garment, tells the first models what floor is
+    // when it takes a good part of the picture: a plain floor. On a patterned one it stops at
+    // the pattern's first edges, and the band along the frame says more.
+    const strict = floodBackground(work, references, STRICT_TOLERANCE);
+    const plain = strict.count >= PLAIN_SHARE * lean.length;
+    let floor = null;
+    if (plain) {
+      floor = new Uint8Array(strict.mask.length);
+      for (let i = 0; i < floor.length; i++) floor[i] = strict.mask[i] & BACKGROUND;
+    }
+    const model = S.prepare(work, lean, floor);
+    const automatic = S.solve(model, null);
+    if (automatic) S.clean(automatic, work.width, work.height, null);
+    return { pixels, work, model, fg: model.fg, bg: model.bg, scale: size.width / pixels.width, automatic };
+  }
+
+  // The cut-out's alpha at full size for these strokes ({ keep, size, points: [x, y, …] } in
+  // the picture's pixels), always solved from the automatic models so that the result
+  // depends on the strokes alone, not on the order they were tried in.
+  function cutoutAlpha(session, strokes) {
+    const S = segmenter();
+    const { model, work, pixels } = session;
+    model.fg = session.fg;
+    model.bg = session.bg;
+    let labels;
+    if (strokes && strokes.length) {
+      const painted = S.rasterStrokes(strokes, work.width, work.height, session.scale);
+      labels = S.solve(model, painted, TOUCH_ROUNDS);
+      S.clean(labels, work.width, work.height, painted);
+    } else labels = session.automatic;
+    if (!labels) return new Uint8Array(pixels.width * pixels.height).fill(255);
+    const alpha = S.carry(labels, work, pixels);
+    return S.finish(alpha, pixels.width, pixels.height, strokes);
+  }
+
+  // Output pixels and crop of a cut-out with this alpha: { ok, removed, data, crop }.
+  function cutoutResult(pixels, alpha, inPlace) {
+    const { width: w, height: h, data } = pixels;
+    const n = w * h;
+    const out = inPlace ? data : new Uint8ClampedArray(data);
+    let taken = 0;
+    let minX = w;
+    let minY = h;
+    let maxX = -1;
+    let maxY = -1;
+    for (let i = 0; i < n; i++) {
+      const a = Math.min(out[i * 4 + 3], alpha[i]);
+      out[i * 4 + 3] = a;
+      if (a < 128) taken++;
+      if (a > BOX_ALPHA) {
+        const x = i % w;
+        const y = (i - x) / w;
+        if (x < minX) minX = x;
+        if (x > maxX) maxX = x;
+        if (y < minY) minY = y;
+        if (y > maxY) maxY = y;
+      }
+    }
+    const removed = taken / n;
+    if (removed < MIN_REMOVED || removed > MAX_REMOVED || maxX < 0) return { ok: false, removed };
+    return { ok: true, removed, data: out, crop: cropBox({ minX, minY, maxX, maxY }, w, h) };
+  }
+
   // The whole lift on a pixel buffer: { ok, removed } and, when ok, the full-size output
   // pixels and the crop rectangle. With `inPlace` the output is written over the buffer's
   // own bytes (for a buffer that is already a private copy); otherwise the source is kept.
-  function liftPixels(pixels, tolerance, inPlace) {
-    const references = borderClusters(pixels);
-    if (references.length === 0) return { ok: false, removed: 0 };
-    const tol = tolerance || DEFAULT_TOLERANCE;
-    const fill = floodBackground(pixels, references, tol);
-    const removed = fill.count / (pixels.width * pixels.height);
-    if (removed < MIN_REMOVED || removed > MAX_REMOVED) return { ok: false, removed };
-    const edge = softEdge(pixels, fill.mask, inPlace);
-    if (!edge.box) return { ok: false, removed };
-    return { ok: true, removed, data: edge.data, crop: cropBox(edge.box, pixels.width, pixels.height) };
+  function liftPixels(pixels, tolerance, inPlace, strokes) {
+    const session = cutoutModel(pixels, tolerance);
+    if (!session) return { ok: false, removed: 0 };
+    return cutoutResult(pixels, cutoutAlpha(session, strokes), inPlace);
   }
 
   // Sampling window and step of the colour reading: about 6,000 points, over the whole of a
@@ -556,16 +537,29 @@
     return context(canvas).getImageData(0, 0, canvas.width, canvas.height);
   }
 
-  function liftBackground(src, tolerance) {
-    // The pixels read back are a private copy, so the output is written over them; only the
-    // crop goes onto the new canvas.
+  // A cut-out of a canvas that can be touched up: `lift(strokes)` gives the lift result for
+  // these brush strokes (points and sizes in the canvas's pixels), with `alpha`, the garment
+  // mask at the canvas's size, beside it. The models are made once, so a stroke costs one
+  // solve. The source canvas is never changed.
+  function cutout(src, tolerance) {
     const pixels = readPixels(src);
-    const result = liftPixels(pixels, tolerance, true);
-    if (!result.ok) return { canvas: src, removed: result.removed, ok: false };
-    const { x, y, width, height } = result.crop;
-    const cut = newCanvas(width, height);
-    context(cut).putImageData(pixels, -x, -y, x, y, width, height);
-    return { canvas: cut, removed: result.removed, ok: true };
+    const session = cutoutModel(pixels, tolerance);
+    const lift = (strokes) => {
+      if (!session) return { canvas: src, removed: 0, ok: false, alpha: null };
+      const alpha = cutoutAlpha(session, strokes);
+      const result = cutoutResult(pixels, alpha, false);
+      if (!result.ok) return { canvas: src, removed: result.removed, ok: false, alpha };
+      const { x, y, width, height } = result.crop;
+      const cut = newCanvas(width, height);
+      context(cut).putImageData(new ImageData(result.data, pixels.width, pixels.height), -x, -y, x, y, width, height);
+      return { canvas: cut, removed: result.removed, ok: true, alpha };
+    };
+    return Object.freeze({ width: pixels.width, height: pixels.height, lift });
+  }
+
+  function liftBackground(src, tolerance) {
+    const { canvas, removed, ok } = cutout(src, tolerance).lift([]);
+    return { canvas, removed, ok };
   }
 
   // Only the sampled rows of the window are read back from the canvas: reading pixels back
@@ -593,7 +587,6 @@
     largestHolding,
     scaledStepLimit,
     floodBackground,
-    softEdge,
     cropBox,
     liftPixels,
     colourWindow,
@@ -604,6 +597,6 @@
   if (typeof module === 'object' && module && module.exports) {
     module.exports = pixelWork;
   } else {
-    window.QuenImaging = Object.freeze({ loadImage, fileToDataUrl, toCanvas, liftBackground, readColours, encode });
+    window.QuenImaging = Object.freeze({ loadImage, fileToDataUrl, toCanvas, liftBackground, cutout, readColours, encode });
   }
 })();

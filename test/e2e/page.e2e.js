@@ -27,8 +27,9 @@ const IDS = `
   settings-title unit access place-line forget-place data-line export2 import2 wipe currency currency-note
   wash-days wash-worn desktop-panel desktop-line add-shortcut
   piece-dialog consent-dialog place-dialog swap-dialog confirm-dialog date-dialog prompt-dialog
-  piece-form piece-step piece-title photo-frame photo-preview photo-tools lift tol-row tol rot-l rot-r
-  replace-photo lift-note p-name p-cat p-colours p-warmth p-occ p-pattern p-rain p-fav p-archived
+  piece-form piece-step piece-title photo-frame photo-preview touch-canvas photo-tools lift tol-row tol
+  brush-keep brush-remove brush-undo brush-reset brush-row brush-size rot-l rot-r replace-photo lift-note
+  p-name p-cat p-colours p-warmth p-occ p-pattern p-rain p-fav p-archived
   p-currency p-price p-acquired p-wash p-wash-text p-wash-toggle p-notes
   piece-error p-delete p-skip p-save
   consent-title consent-geo place-form place-title place-q place-search place-results place-error
@@ -36,7 +37,7 @@ const IDS = `
   date-input prompt-form prompt-title prompt-label prompt-input file-input toast`.trim().split(/\s+/);
 
 const HIDDEN = ['banner', 'wx-refresh', 'wx-credit', 'wardrobe-empty', 'drop-hint', 'looks-empty', 'insights-empty',
-  'desktop-panel', 'p-delete', 'p-skip', 'p-wash', 'file-input', 'toast',
+  'desktop-panel', 'touch-canvas', 'p-delete', 'p-skip', 'p-wash', 'file-input', 'toast',
   'view-studio', 'view-week', 'view-wardrobe', 'view-looks', 'view-insights', 'view-settings'];
 
 const EMPTY = ['nav-count', 'nav-looks', 'banner', 'style-eyebrow', 'day-strip', 'layout-switch', 'look-host',
@@ -236,7 +237,7 @@ function expectStructure(s) {
   expect(s.stylesheets).toEqual(['fonts.css', 'couture-font.css', 'style.css']);
   expect(s.icon).toBe('assets/vestrolande-icon.png');
   expect(s.lang).toBe('en');
-  expect(s.scripts).toEqual(['engine.js', 'samples.js', 'storage.js', 'imaging.js', 'weather.js', 'insights.js', 'pictures.js', 'app.js']
+  expect(s.scripts).toEqual(['engine.js', 'samples.js', 'storage.js', 'segment.js', 'imaging.js', 'weather.js', 'insights.js', 'pictures.js', 'app.js']
     .map((src) => [src, '', false, false, 'BODY']));
   expect(s.preloads).toEqual(s.scripts.map(([src]) => [src, 'script', 'HEAD']));
   expect(s.lastBodyChildren.slice(0, 2)).toEqual(['INPUT#file-input', 'DIV#toast']);

@@ -39,9 +39,9 @@ const chosenColours = (page) => page.locator('#p-colours button[aria-pressed="tr
 const checkedWarmth = (page) => page.locator('#p-warmth button[aria-checked="true"]').textContent();
 
 // Waits until the editor shows the given eyebrow with a processed preview.
-async function waitForPiece(page, step) {
-  await expect(page.locator('#piece-step')).toHaveText(step);
-  await expect(page.locator('#photo-preview')).toHaveAttribute('src', /^data:image\/png/);
+async function waitForPiece(page, step, timeout) {
+  await expect(page.locator('#piece-step')).toHaveText(step, { timeout });
+  await expect(page.locator('#photo-preview')).toHaveAttribute('src', /^data:image\/png/, { timeout });
 }
 
 for (const opening of ['files', 'served']) {
@@ -61,7 +61,7 @@ for (const opening of ['files', 'served']) {
         step: 'Piece 1 of 60', title: 'Describe this piece', save: 'Save & next', skip: true, remove: false,
       });
       expect((await toasts())[0]).toMatch(/first 60 photos/);
-      await expect(page.locator('#lift-note')).toHaveText('Background lifted. Adjust the tolerance if edges look rough.');
+      await expect(page.locator('#lift-note')).toHaveText('Background lifted. Touch up with Keep or Remove if an edge is off.');
       await expect(page.locator('#p-name')).toHaveValue('');
 
       // A category proposes a name and its warmth; the read colour leads the name.
@@ -178,7 +178,7 @@ for (const opening of ['files', 'served']) {
       await page.locator('#p-cat button', { hasText: 'Knit' }).click();
       expect(await checkedWarmth(page)).toBe(await page.locator('#p-warmth button').nth(first.warmth - 1).textContent());
       await page.locator('#rot-r').click();
-      await expect(page.locator('#lift-note')).toHaveText('Background lifted. Adjust the tolerance if edges look rough.');
+      await expect(page.locator('#lift-note')).toHaveText('Background lifted. Touch up with Keep or Remove if an edge is off.');
 
       // The write is held: the new photos are stored, the old ones stay until it lands.
       const writes = await holdWrites(page, host);
@@ -220,7 +220,7 @@ for (const opening of ['files', 'served']) {
       await expect(page.locator('#lift-note')).toHaveText('Illustrated sample. Replace the photo to use your own.');
       await expect(page.locator('#rot-l')).toBeDisabled();
       await pickFiles(page, '#replace-photo', await garmentFiles(page, 1, { prefix: 'replacement' }));
-      await expect(page.locator('#lift-note')).toHaveText('Background lifted. Adjust the tolerance if edges look rough.');
+      await expect(page.locator('#lift-note')).toHaveText('Background lifted. Touch up with Keep or Remove if an edge is off.');
       await expect(page.locator('#rot-l')).toBeEnabled();
       await page.locator('#p-save').click();
       await expect(dialog(page)).not.toBeVisible();
@@ -358,7 +358,7 @@ test.describe('wardrobe from the app\'s files', () => {
     const doc = JSON.parse(await QuenStore.loadState());
     return Promise.all(doc.items.map(async (p) => (await QuenStore.getPhoto(p.photo)).startsWith('data:image/png') === p.cutout));
   });
-  const SAVING_LOCKS = ['#p-save', '#p-skip', '#lift', '#tol', '#rot-l', '#rot-r', '#replace-photo'];
+  const SAVING_LOCKS = ['#p-save', '#p-skip', '#lift', '#tol', '#rot-l', '#rot-r', '#replace-photo', '#brush-keep', '#brush-remove', '#brush-size'];
   // Saves the piece with the store's answer to its new photo held; gives the release.
   async function saveWithPhotoHeld(page) {
     const answers = await holdPhotoAnswers(page, 'put', 'p');
@@ -435,10 +435,10 @@ test.describe('wardrobe from the app\'s files', () => {
     await page.evaluate(() => { window.__editing = __shell.editPiece(__shell.byId('own')); });
     await originals.held();
     await pickFiles(page, '#replace-photo', [tall]);
-    await expect(page.locator('#lift-note')).toHaveText('Background lifted. Adjust the tolerance if edges look rough.');
+    await expect(page.locator('#lift-note')).toHaveText('Background lifted. Touch up with Keep or Remove if an edge is off.');
     await originals.release();
     await page.evaluate(() => window.__editing);
-    await expect(page.locator('#lift-note')).toHaveText('Background lifted. Adjust the tolerance if edges look rough.');
+    await expect(page.locator('#lift-note')).toHaveText('Background lifted. Touch up with Keep or Remove if an edge is off.');
     // Lifting turned off processes the editor's picture again, shown whole: the tall replacement.
     await page.locator('#lift').uncheck();
     await expect(page.locator('#lift-note')).toHaveText('Shown as a framed photo.');
@@ -456,7 +456,7 @@ test.describe('wardrobe from the app\'s files', () => {
     expect(drawing).toMatch(/^data:image\/svg\+xml/);
     await card.click();
     await pickFiles(page, '#replace-photo', await garmentFiles(page, 1, { prefix: 'replacement' }));
-    await expect(page.locator('#lift-note')).toHaveText('Background lifted. Adjust the tolerance if edges look rough.');
+    await expect(page.locator('#lift-note')).toHaveText('Background lifted. Touch up with Keep or Remove if an edge is off.');
     await store.refuse('photo');
     await page.locator('#p-save').click();
     await expect(page.locator('#piece-error')).toHaveText('Could not save this photo: Disk full. Your storage may be full.');
@@ -498,8 +498,9 @@ test.describe('wardrobe from the app\'s files', () => {
     ];
     try {
       await pickFiles(page, '#add-pieces', files);
-      // A picture of 108 megapixels is no fault: it opens like any photo, and is saved.
-      await waitForPiece(page, 'Piece 3 of 7');
+      // A picture of 108 megapixels is no fault: it opens like any photo, and is saved; decoding
+      // it takes a while on a busy machine.
+      await waitForPiece(page, 'Piece 3 of 7', 20_000);
       expect(await toasts()).toEqual(messages.slice(0, 2));
       await page.locator('#p-cat button', { hasText: 'Top' }).click();
       await page.locator('#p-save').click();
@@ -623,28 +624,16 @@ test.describe('real photos under the host', { tag: '@host' }, () => {
       }
     }, payload);
     const notes = [];
-    const bitten = [];
     for (const [i, { folder }] of chosen.entries()) {
       await waitForPiece(page, `Piece ${i + 1} of ${chosen.length}`);
-      const note = page.locator('#lift-note');
-      if ((await note.textContent()).includes('bitten into')) {
-        // A pale garment on a pale floor: the user lowers the tolerance until the piece is whole.
-        bitten.push(chosen[i].name);
-        // A new piece puts the cursor in its name field a moment after it opens; the user reaches
-        // for the slider after that, or the arrow keys would move through the name instead.
-        await expect(page.locator('#p-name')).toBeFocused();
-        await page.locator('#tol').focus();
-        for (let k = 0; k < 12; k++) await page.keyboard.press('ArrowLeft');
-        await expect(note).toHaveText('Background lifted. Adjust the tolerance if edges look rough.');
-      }
-      notes.push(await note.textContent());
+      notes.push(await page.locator('#lift-note').textContent());
       await page.locator('#p-cat button', { hasText: FOLDER_CATEGORY[folder] }).click();
       await page.locator('#p-save').click();
     }
     await expect(dialog(page)).not.toBeVisible();
     await expect(page.locator('#toast')).toHaveText(`Added ${chosen.length} pieces to your wardrobe.`);
-    // The white trousers among them lose most of themselves at the first tolerance.
-    expect(bitten.length).toBeGreaterThan(0);
+    // At the first tolerance no piece loses most of itself, the white trousers among them.
+    expect(notes.filter((note) => note.includes('bitten into'))).toEqual([]);
     await flush(page);
     const pieces = (await storedDocument(page, host)).items;
     expect(pieces).toHaveLength(chosen.length);

@@ -1,5 +1,7 @@
-// The fast background lift gives exactly what the first, plain one gave: the same background,
-// removed share, output pixels and crop box on many synthetic pictures at every tolerance.
+// The fast fill from the border gives exactly what the first, plain one gave: the same
+// reference colours and the same background on many synthetic pictures at every tolerance.
+// (The cut-out itself is no longer that fill's soft edge; its own properties are tested in
+// imaging.test.js and segment.test.js.)
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
@@ -11,24 +13,12 @@ const { pictures, garment, opening, random, onTheLimits, onTheRounding } = requi
 const BACKGROUND = 1;
 const TOLERANCES = [...Array.from({ length: 81 }, (_, t) => t), undefined, 0.5, 6.25, 29.999999, 30.000001, 120, 255, -3];
 
-const copy = (pixels) => ({ width: pixels.width, height: pixels.height, data: Uint8ClampedArray.from(pixels.data) });
 const background = (mask) => Uint8Array.from(mask, (bits) => bits & BACKGROUND);
 
-// The first difference between the two lifts of one picture, or null.
+// The first difference between the two fills of one picture, or null.
 function difference(pixels, tolerance) {
-  const expected = oracle.liftPixels(pixels, tolerance);
-  for (const inPlace of [false, true]) {
-    const own = copy(pixels);
-    const actual = P.liftPixels(own, tolerance, inPlace);
-    if (actual.ok !== expected.ok) return `ok ${actual.ok} instead of ${expected.ok}`;
-    if (actual.removed !== expected.removed) return `removed ${actual.removed} instead of ${expected.removed}`;
-    if (!expected.ok) continue;
-    if (JSON.stringify(actual.crop) !== JSON.stringify(expected.crop)) return `crop ${JSON.stringify(actual.crop)} instead of ${JSON.stringify(expected.crop)}`;
-    const at = actual.data.findIndex((v, i) => v !== expected.data[i]);
-    if (at >= 0 || actual.data.length !== expected.data.length) return `output byte ${at} is ${actual.data[at]} instead of ${expected.data[at]}`;
-    if (!inPlace && !own.data.every((v, i) => v === pixels.data[i])) return 'the source was changed';
-  }
   const references = oracle.borderClusters(pixels);
+  if (JSON.stringify(P.borderClusters(pixels)) !== JSON.stringify(references)) return 'other reference colours';
   if (references.length > 0) {
     const tol = tolerance || 30;
     const want = oracle.floodBackground(pixels, references, tol);
@@ -53,11 +43,11 @@ function compareAll(list, tolerances) {
   assert.deepEqual(failures.slice(0, 10), []);
 }
 
-test('small pictures of every kind give the same lift at every tolerance from 0 to 80 and beyond', () => {
+test('small pictures of every kind give the same fill at every tolerance from 0 to 80 and beyond', () => {
   compareAll(pictures(1, 140), TOLERANCES);
 });
 
-test('larger garments on lit, noisy floors give the same lift', () => {
+test('larger garments on lit, noisy floors give the same fill', () => {
   const next = random(5);
   const list = [];
   for (let i = 0; i < 10; i++) list.push(garment(next, 120 + Math.floor(next() * 260), 100 + Math.floor(next() * 200)));

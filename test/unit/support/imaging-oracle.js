@@ -1,7 +1,8 @@
 'use strict';
-// The background lift as it was first written, kept unchanged as the reference for the faster
-// one in ui/imaging.js: border clusters, flood fill, soft edge, crop box. The tests hold the two
-// to the same masks, removed shares, output pixels and crop boxes, bit for bit.
+// The background lift as it was first written, kept unchanged: its border clusters and flood
+// fill are the reference for the faster fill in ui/imaging.js (the tests hold the two to the
+// same reference colours and backgrounds, bit for bit), and the imaging benchmark times the
+// whole of it for scale.
 const DEFAULT_TOLERANCE = 30;
 const OPAQUE_ALPHA = 200; // border samples and colour points must be more opaque than this
 const CLEAR_ALPHA = 30; // pixels less opaque than this count as background wherever they are

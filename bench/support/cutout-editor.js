@@ -1,0 +1,107 @@
+// The piece editor's speed for the cut-out benchmark: a 12-megapixel JPEG from the pick to the
+// lifted preview in the current app and in the previous one (its ui/ taken from git), run
+// alternately in one browser, and one brush stroke to its updated preview.
+const fs = require('node:fs');
+const path = require('node:path');
+const { execFileSync } = require('node:child_process');
+const { pathToFileURL } = require('node:url');
+
+const root = path.resolve(__dirname, '..', '..');
+
+// The previous app's ui/ folder, written out of git into `dir`.
+function previousApp(commit, dir) {
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.mkdirSync(dir, { recursive: true });
+  const tar = execFileSync('git', ['archive', '--format=tar', commit, 'ui'], { cwd: root, maxBuffer: 1 << 28 });
+  execFileSync('tar', ['-x', '-C', dir], { input: tar });
+  return path.join(dir, 'ui');
+}
+
+async function openEditorPage(browser, uiDir) {
+  const page = await browser.newPage({ viewport: { width: 1360, height: 900 } });
+  await page.addInitScript({ path: path.join(root, 'test', 'e2e', 'pages', 'synthetic-photos.js') });
+  await page.goto(pathToFileURL(path.join(uiDir, 'index.html')).href);
+  await page.waitForFunction(() => window.quenActions);
+  return page;
+}
+
+// One pick of the file through the file chooser, timed to the lifted preview.
+async function timePick(page, file) {
+  await page.evaluate(() => {
+    window.__pick = {};
+    document.getElementById('file-input').addEventListener('change', () => { window.__pick.t0 = performance.now(); }, { capture: true, once: true });
+    const preview = document.getElementById('photo-preview');
+    preview.removeAttribute('src');
+    new MutationObserver((_, observer) => {
+      if (preview.src.startsWith('data:image/png')) { window.__pick.t1 = performance.now(); observer.disconnect(); }
+    }).observe(preview, { attributes: true, attributeFilter: ['src'] });
+  });
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.evaluate(() => window.quenActions.addPieces())]);
+  await chooser.setFiles(file);
+  await page.waitForFunction(() => window.__pick.t1 !== undefined, null, { timeout: 120_000 });
+  return page.evaluate(() => window.__pick.t1 - window.__pick.t0);
+}
+
+const closeEditor = async (page) => {
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => !document.getElementById('piece-dialog').open);
+};
+
+async function twelveMegapixels(page) {
+  const jpeg = Buffer.from(await page.evaluate(() =>
+    SyntheticPhotos.garmentOnFloor({ width: 4000, height: 3000, seed: 9 }).dataUrl.split(',')[1]), 'base64');
+  return { name: 'twelve-megapixels.jpg', mimeType: 'image/jpeg', buffer: jpeg };
+}
+
+async function editorSpeed(browser, previousUi, runs) {
+  const current = await openEditorPage(browser, path.join(root, 'ui'));
+  const previous = await openEditorPage(browser, previousUi);
+  const file = await twelveMegapixels(current);
+  const times = { current: [], previous: [], megabytes: (file.buffer.length / 1e6).toFixed(1) };
+  for (let i = 0; i < runs; i++) {
+    for (const [name, page] of [['current', current], ['previous', previous]]) {
+      times[name].push(await timePick(page, file));
+      await closeEditor(page);
+    }
+  }
+  await current.close();
+  await previous.close();
+  return times;
+}
+
+// Brush strokes on the 12-megapixel photo's cut-out: from the pointer lifting to the painted
+// preview drawn again, measured in the page.
+async function strokeSpeed(browser, strokes) {
+  const page = await openEditorPage(browser, path.join(root, 'ui'));
+  await timePick(page, await twelveMegapixels(page));
+  await page.locator('#brush-keep').click();
+  const canvas = page.locator('#touch-canvas');
+  const box = await canvas.boundingBox();
+  const times = [];
+  for (let i = 0; i < strokes; i++) {
+    await page.evaluate(() => {
+      const c = document.getElementById('touch-canvas');
+      window.__stroke = {};
+      c.addEventListener('pointerup', () => { window.__stroke.t0 = performance.now(); }, { capture: true, once: true });
+      const draw = c.getContext('2d').drawImage.bind(c.getContext('2d'));
+      // The stroke's preview is the picture and then its veil drawn onto the paint canvas.
+      let draws = 0;
+      c.getContext('2d').drawImage = (...args) => {
+        const result = draw(...args);
+        if (window.__stroke.t0 !== undefined && ++draws === 2) window.__stroke.t1 = performance.now();
+        return result;
+      };
+    });
+    const y = box.y + box.height * (0.3 + 0.05 * i);
+    await page.mouse.move(box.x + box.width * 0.3, y);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width * 0.6, y, { steps: 6 });
+    await page.mouse.up();
+    await page.waitForFunction(() => window.__stroke.t1 !== undefined);
+    times.push(await page.evaluate(() => window.__stroke.t1 - window.__stroke.t0));
+  }
+  await page.close();
+  return times;
+}
+
+module.exports = { previousApp, editorSpeed, strokeSpeed };

@@ -1,0 +1,170 @@
+// The garment segmentation on small synthetic pictures whose true mask is known: the minimum
+// cut against brute force, the cut-out on backgrounds of several kinds, cleaning, strokes and
+// the carry back to full size.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const path = require('node:path');
+
+const ui = path.join(__dirname, '..', '..', 'ui');
+const S = require(path.join(ui, 'segment.js'));
+const P = require(path.join(ui, 'imaging.js'));
+const { picture, random } = require('./support/imaging-pictures.js');
+
+const kept = (result, w, h) => {
+  const mask = new Uint8Array(w * h).fill(1);
+  if (result.ok) for (let i = 0; i < mask.length; i++) mask[i] = result.data[i * 4 + 3] >= 128 ? 1 : 0;
+  return mask;
+};
+const iou = (mask, truth) => {
+  let both = 0;
+  let either = 0;
+  for (let i = 0; i < mask.length; i++) {
+    both += mask[i] && truth[i] ? 1 : 0;
+    either += mask[i] || truth[i] ? 1 : 0;
+  }
+  return both / either;
+};
+
+test('the minimum cut finds the least energy on every small grid', () => {
+  const next = random(21);
+  const failures = [];
+  for (let t = 0; t < 200; t++) {
+    const w = 2 + Math.floor(next() * 3);
+    const h = 2 + Math.floor(next() * 3);
+    const g = S.grid(w, h);
+    const terminal = new Int32Array(g.W * g.H);
+    const cap = new Int32Array(g.W * g.H * g.arcs);
+    const unary = [];
+    const pairs = [];
+    for (let y = 0; y < h; y++) {
+      for (let x = 0; x < w; x++) {
+        const p = (y + 1) * g.W + x + 1;
+        terminal[p] = Math.round((next() - 0.5) * 20);
+        unary.push(terminal[p]);
+        for (const [dx, dy, d] of [[1, 0, 0], [0, 1, 2]]) {
+          if (x + dx >= w || y + dy >= h) continue;
+          const c = Math.floor(next() * 8);
+          const q = p + dx + dy * g.W;
+          cap[p * g.arcs + d] = c;
+          cap[q * g.arcs + (d ^ 1)] = c;
+          pairs.push([y * w + x, (y + dy) * w + x + dx, c]);
+        }
+      }
+    }
+    // Energy: a source capacity is paid when the pixel goes to the sink side, and so on.
+    const energy = (labels) => unary.reduce((e, u, i) => e + (u > 0 && !labels[i] ? u : u < 0 && labels[i] ? -u : 0), 0) +
+      pairs.reduce((e, [a, b, c]) => e + (labels[a] !== labels[b] ? c : 0), 0);
+    let best = Infinity;
+    for (let m = 0; m < 1 << (w * h); m++) best = Math.min(best, energy(Array.from({ length: w * h }, (_, i) => (m >> i) & 1)));
+    const got = energy(S.maxflow(g, terminal, cap));
+    if (got !== best) failures.push(`${w}×${h} grid ${t}: ${got} instead of ${best}`);
+  }
+  assert.deepEqual(failures, []);
+});
+
+// Backgrounds a garment meets, each with a garment whose mask is known.
+const W = 240;
+const H = 180;
+const shirt = (x, y) => (Math.abs(x - 120) <= 40 && y >= 40 && y <= 150) || (Math.abs(x - 120) <= 75 && y >= 40 && y <= 75);
+const BACKGROUNDS = [
+  ['plain floor', shirt, (next) => () => [236, 232, 224], [30, 40, 110]],
+  ['unevenly lit, noisy floor', shirt, (next) => (x, y) => {
+    const n = (next() - 0.5) * 10;
+    const light = 200 + 45 * (x / W) - 15 * (y / H);
+    return [light + n, light - 4 + n, light - 12 + n];
+  }, [150, 30, 40]],
+  ['stripes', shirt, () => (x, y) => (Math.floor((x + y) / 9) % 2 ? [240, 240, 236] : [40, 90, 60]), [190, 150, 90]],
+  ['checks', shirt, () => (x, y) => ((Math.floor(x / 12) + Math.floor(y / 12)) % 2 ? [30, 30, 150] : [232, 230, 226]), [220, 190, 60]],
+  ['carpet', shirt, (next) => () => {
+    const n = (next() - 0.5) * 70;
+    return [150 + n, 120 + n, 90 + n];
+  }, [60, 70, 80]],
+  ['pale cloth near the garment\'s colour', shirt, (next) => () => {
+    const n = (next() - 0.5) * 4;
+    return [214 + n, 208 + n, 196 + n];
+  }, [244, 244, 246]],
+  ['two shoes, two parts', (x, y) => ((x - 75) / 40) ** 2 + ((y - 95) / 28) ** 2 <= 1 || ((x - 170) / 40) ** 2 + ((y - 95) / 28) ** 2 <= 1,
+    () => () => [200, 200, 196], [40, 30, 26]],
+  ['a ring round a patch of floor', (x, y) => {
+    const d = Math.max(Math.abs(x - 120) / 70, Math.abs(y - 90) / 60);
+    return d <= 1 && d >= 0.45;
+  }, () => () => [226, 222, 212], [140, 30, 70]],
+];
+
+test('the cut-out finds the garment on backgrounds of every kind', () => {
+  const results = [];
+  for (const [name, inside, ground, colour] of BACKGROUNDS) {
+    const next = random(name.length);
+    const paintGround = ground(next);
+    const pixels = picture(W, H, (x, y) => {
+      const n = (next() - 0.5) * 6;
+      return inside(x, y) ? colour.map((v) => v + n) : paintGround(x, y);
+    });
+    const truth = Uint8Array.from({ length: W * H }, (_, i) => (inside(i % W, Math.floor(i / W)) ? 1 : 0));
+    const result = P.liftPixels(pixels, 30);
+    results.push([name, result.ok, Number(iou(kept(result, W, H), truth).toFixed(3))]);
+  }
+  for (const [name, ok, score] of results) {
+    assert.equal(ok, true, name);
+    assert.ok(score >= 0.93, `${name}: IoU ${score}`);
+  }
+});
+
+test('cleaning keeps large parts, drops specks, fills small holes and keeps painted parts', () => {
+  const w = 60;
+  const h = 40;
+  const mask = new Uint8Array(w * h);
+  const set = (x0, y0, x1, y1, v) => {
+    for (let y = y0; y <= y1; y++) for (let x = x0; x <= x1; x++) mask[y * w + x] = v;
+  };
+  set(5, 5, 24, 34, 1); // one shoe
+  set(35, 5, 54, 34, 1); // the other
+  set(14, 18, 14, 18, 0); // a pin-hole in the first, under 0.4 % of the garment
+  set(40, 10, 49, 29, 0); // a large hole in the second: an opening
+  set(28, 2, 28, 2, 1); // a speck
+  set(29, 37, 30, 38, 1); // another, painted Keep
+  const painted = new Uint8Array(w * h);
+  painted[37 * w + 29] = 1;
+  S.clean(mask, w, h, painted);
+  const at = (x, y) => mask[y * w + x];
+  assert.deepEqual([at(10, 10), at(45, 5), at(14, 18), at(45, 20), at(28, 2), at(30, 38)], [1, 1, 1, 0, 0, 1]);
+});
+
+test('strokes: Keep restores what the cut took away, Remove takes away what it kept, in the full picture', () => {
+  const w = 300;
+  const h = 240;
+  const jacket = (x, y) => x >= 70 && x < 230 && y >= 40 && y < 200;
+  const pocket = (x, y) => x >= 120 && x < 180 && y >= 90 && y < 150;
+  const next = random(5);
+  const pixels = picture(w, h, (x, y) => {
+    const n = (next() - 0.5) * 10;
+    return jacket(x, y) && !pocket(x, y) ? [34 + n, 44 + n, 90 + n] : [226 + n, 220 + n, 208 + n];
+  });
+  const alpha = (result, x, y) => result.data[(y * w + x) * 4 + 3];
+  const automatic = P.liftPixels(pixels, 30);
+  assert.deepEqual([alpha(automatic, 150, 120), alpha(automatic, 80, 50)], [0, 255]);
+  const zigzag = [];
+  for (let y = 95; y <= 145; y += 10) zigzag.push(122, y, 178, y);
+  const keep = { keep: true, size: 8, points: zigzag };
+  const remove = { keep: false, size: 6, points: [72, 50, 95, 50, 95, 60, 72, 60] };
+  const both = P.liftPixels(pixels, 30, false, [keep, remove]);
+  assert.deepEqual([alpha(both, 150, 120), alpha(both, 125, 95), alpha(both, 80, 50), alpha(both, 200, 180)], [255, 255, 0, 255]);
+  assert.ok(both.removed < automatic.removed + 0.01, 'the pocket came back, a corner went');
+  // A later stroke wins where two overlap.
+  const again = P.liftPixels(pixels, 30, false, [remove, { keep: true, size: 6, points: [80, 50] }]);
+  assert.equal(alpha(again, 80, 50), 255);
+});
+
+test('the mask goes back to full size along the colour edge between coarse pixels', () => {
+  // 1000 × 200: worked at 400 × 80, so a coarse pixel spans 2.5 pixels. The garment's edge
+  // is at column 503, which no coarse pixel's border meets.
+  const w = 1000;
+  const h = 200;
+  const pixels = picture(w, h, (x, y) => (x >= 503 && x < 900 && y >= 30 && y < 170 ? [30, 40, 110] : [236, 232, 224]));
+  const result = P.liftPixels(pixels, 30);
+  assert.equal(result.ok, true);
+  const row = Array.from({ length: 8 }, (_, k) => result.data[(100 * w + 499 + k) * 4 + 3]);
+  assert.deepEqual(row.slice(0, 3), [0, 0, 0], `${row}`);
+  assert.deepEqual(row.slice(5), [255, 255, 255], `${row}`);
+  assert.ok(row[3] < 128 && row[4] >= 128, `the edge falls between 502 and 503: ${row}`);
+});

@@ -1,0 +1,1083 @@
+// Garment segmentation: the mask of the garment in a photo. Colour-and-texture models of
+// garment and background (Gaussian mixtures in Lab
+// plus a local texture measure), a minimum cut on the pixel grid with contrast-sensitive
+// smoothness, iterated at a working size; the mask is carried back to full size along the
+// picture's own edges, then cleaned. Brush strokes enter the cut as hard constraints.
+// Pure functions over { width, height, data } RGBA buffers, so Node can test them.
+(function () {
+  'use strict';
+
+  const WORK_SIDE = 400; // longest side of the working picture
+  const COMPONENTS = 5; // Gaussians per mixture
+  const DIMENSIONS = 4; // L, a, b, texture
+  const ITERATIONS = 5; // learn-and-cut rounds of the automatic cut-out, all but the last at half size
+  const COARSE_FROM = 20000; // working pixels from which the learning rounds run at half size
+  const SHADOWS = [0.8, 0.65]; // Lab scales of the floor in shadow: half and a quarter of the light
+  const SHADOW_WEIGHT = 0.25; // of a shadowed Gaussian against its own
+  const ARCS = 4; // per node of the cut's grid: to the four side neighbours
+  const TEXTURE_WEIGHT = 1.2; // texture units against Lab units
+  const SMOOTHNESS = 40; // weight of an edge between two alike neighbours, in nats
+  const BORDER_PRIOR = 2.5; // nats against the garment right at the frame, fading inwards
+  const BORDER_REACH = 0.08; // of the shorter side: how far that prior reaches
+  const BAND = 0.015; // of the shorter side: the outer band taken for background at first
+  const SCALE = 64; // nats to whole capacity units of the cut
+  const HARD = 1 << 26; // capacity of a hard constraint
+  const VARIANCE_FLOOR = 9; // added to each Gaussian's variances: colours are never exact
+  const MIN_SAMPLES = 40; // fewer samples than this and a mixture is not worth learning
+  const KEEP_PART = 0.08; // a part smaller than this share of the largest is dropped ...
+  const SPECK = 0.02; // ... and so is any smaller than this share of the garment
+  const HOLE = 0.004; // enclosed holes smaller than this share of the garment are filled
+  const CARRY_COLOUR = 24; // colour difference (RGB) at which a working pixel's say drops to 0.6
+  const CARRY_SHARPEN = 2.5; // slope of the alpha around the outline
+  const FREE = 0; // trees of the max-flow
+  const SOURCE = 1;
+  const SINK = 2;
+  const WALL = 3; // the frame of dummy nodes around the grid
+  const NONE = -1; // parents
+  const TERMINAL = 8;
+  const ORPHAN = 9;
+
+  // ---- Working picture and features ----
+
+  // The size a picture is worked at: longest side at most WORK_SIDE.
+  function workingSize(width, height) {
+    const k = Math.min(1, WORK_SIDE / Math.max(width, height));
+    return { width: Math.max(1, Math.round(width * k)), height: Math.max(1, Math.round(height * k)) };
+  }
+
+  // Area-average reduction to width × height (each output pixel the mean of the source pixels
+  // whose centres fall in it).
+  function reduce(pixels, width, height) {
+    const { width: w, height: h, data } = pixels;
+    if (w === width && h === height) return { width, height, data: Uint8ClampedArray.from(data) };
+    const out = new Uint8ClampedArray(width * height * 4);
+    const xs = new Int32Array(width + 1);
+    for (let x = 0; x <= width; x++) xs[x] = Math.min(w, Math.max(x === 0 ? 0 : xs[x - 1] + 1, Math.round((x * w) / width)));
+    const sums = new Float64Array(width * 4);
+    const counts = new Int32Array(width);
+    let y0 = 0;
+    for (let y = 0; y < height; y++) {
+      const y1 = Math.min(h, Math.max(y0 + 1, Math.round(((y + 1) * h) / height)));
+      sums.fill(0);
+      counts.fill(0);
+      for (let sy = y0; sy < y1; sy++) {
+        const row = sy * w * 4;
+        for (let x = 0; x < width; x++) {
+          for (let sx = xs[x]; sx < Math.max(xs[x + 1], xs[x] + 1) && sx < w; sx++) {
+            const o = row + sx * 4;
+            sums[x * 4] += data[o];
+            sums[x * 4 + 1] += data[o + 1];
+            sums[x * 4 + 2] += data[o + 2];
+            sums[x * 4 + 3] += data[o + 3];
+            counts[x]++;
+          }
+        }
+      }
+      for (let x = 0; x < width; x++) {
+        const o = (y * width + x) * 4;
+        for (let k = 0; k < 4; k++) out[o + k] = sums[x * 4 + k] / counts[x];
+      }
+      y0 = y1;
+    }
+    return { width, height, data: out };
+  }
+
+  const LINEAR = new Float64Array(256);
+  for (let v = 0; v < 256; v++) {
+    const c = v / 255;
+    LINEAR[v] = c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+  }
+  const labF = (t) => (t > 0.008856 ? Math.cbrt(t) : 7.787 * t + 16 / 116);
+
+  // Per pixel: L, a, b (CIE Lab, D65) and a texture measure, the mean absolute change of
+  // lightness over a 5 × 5 window, so that carpet, grain and busy prints stand apart from
+  // smooth cloth even where their colours meet.
+  function features(work) {
+    const { width: w, height: h, data } = work;
+    const n = w * h;
+    const f = new Float32Array(n * DIMENSIONS);
+    const lightness = new Float32Array(n);
+    for (let i = 0; i < n; i++) {
+      const r = LINEAR[data[i * 4]];
+      const g = LINEAR[data[i * 4 + 1]];
+      const b = LINEAR[data[i * 4 + 2]];
+      const fx = labF((0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047);
+      const fy = labF(0.2126 * r + 0.7152 * g + 0.0722 * b);
+      const fz = labF((0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883);
+      const L = 116 * fy - 16;
+      lightness[i] = L;
+      f[i * 4] = L;
+      f[i * 4 + 1] = 500 * (fx - fy);
+      f[i * 4 + 2] = 200 * (fy - fz);
+    }
+    const change = new Float32Array(n);
+    for (let y = 0; y < h; y++) {
+      for (let x = 0; x < w; x++) {
+        const i = y * w + x;
+        const dx = lightness[y * w + Math.min(w - 1, x + 1)] - lightness[y * w + Math.max(0, x - 1)];
+        const dy = lightness[Math.min(h - 1, y + 1) * w + x] - lightness[Math.max(0, y - 1) * w + x];
+        change[i] = (Math.abs(dx) + Math.abs(dy)) / 2;
+      }
+    }
+    const texture = boxMean(change, w, h, 2);
+    for (let i = 0; i < n; i++) f[i * 4 + 3] = TEXTURE_WEIGHT * texture[i];
+    return f;
+  }
+
+  // Mean over a (2r + 1)² window, clipped at the picture's edges, by running sums.
+  function boxMean(values, w, h, r) {
+    const rows = new Float64Array(w * h);
+    for (let y = 0; y < h; y++) {
+      let sum = 0;
+      const row = y * w;
+      for (let x = 0; x < Math.min(r, w); x++) sum += values[row + x];
+      for (let x = 0; x < w; x++) {
+        if (x + r < w) sum += values[row + x + r];
+        if (x - r - 1 >= 0) sum -= values[row + x - r - 1];
+        rows[row + x] = sum;
+      }
+    }
+    const out = new Float32Array(w * h);
+    for (let x = 0; x < w; x++) {
+      let sum = 0;
+      for (let y = 0; y < Math.min(r, h); y++) sum += rows[y * w + x];
+      for (let y = 0; y < h; y++) {
+        if (y + r < h) sum += rows[(y + r) * w + x];
+        if (y - r - 1 >= 0) sum -= rows[(y - r - 1) * w + x];
+        const count = (Math.min(w - 1, x + r) - Math.max(0, x - r) + 1) * (Math.min(h - 1, y + r) - Math.max(0, y - r) + 1);
+        out[y * w + x] = sum / count;
+      }
+    }
+    return out;
+  }
+
+  // ---- Gaussian mixtures ----
+
+  // A deterministic stream of numbers in [0, 1).
+  function random(seed) {
+    let s = seed >>> 0;
+    return () => {
+      s = (Math.imul(s, 1664525) + 1013904223) >>> 0;
+      return s / 4294967296;
+    };
+  }
+
+  // Indices of the pixels where select[i] is set, thinned to at most `most` evenly spread.
+  function sampleIndices(select, most) {
+    let count = 0;
+    for (let i = 0; i < select.length; i++) if (select[i]) count++;
+    const stride = Math.max(1, Math.ceil(count / most));
+    const out = new Int32Array(Math.ceil(count / stride));
+    let k = 0;
+    let seen = 0;
+    for (let i = 0; i < select.length; i++) {
+      if (!select[i]) continue;
+      if (seen++ % stride === 0) out[k++] = i;
+    }
+    return out.subarray(0, k);
+  }
+
+  // Learns a mixture of COMPONENTS Gaussians (full covariance) from the given pixels' features:
+  // k-means++ seeding and k-means, then the Gaussians of the clusters. Null for too few samples.
+  function learnMixture(f, indices, seed) {
+    const n = indices.length;
+    if (n < MIN_SAMPLES) return null;
+    const K = Math.min(COMPONENTS, Math.floor(n / 8));
+    const next = random(seed);
+    const centres = new Float64Array(K * DIMENSIONS);
+    const nearest = new Float64Array(n).fill(Infinity);
+    const assign = new Int32Array(n);
+    const distance2 = (i, c) => {
+      let s = 0;
+      for (let d = 0; d < DIMENSIONS; d++) {
+        const v = f[indices[i] * DIMENSIONS + d] - centres[c * DIMENSIONS + d];
+        s += v * v;
+      }
+      return s;
+    };
+    for (let c = 0; c < K; c++) {
+      let pick = 0;
+      if (c === 0) pick = Math.floor(next() * n);
+      else {
+        let total = 0;
+        for (let i = 0; i < n; i++) total += nearest[i];
+        let target = next() * total;
+        for (pick = 0; pick < n - 1; pick++) {
+          target -= nearest[pick];
+          if (target <= 0) break;
+        }
+      }
+      for (let d = 0; d < DIMENSIONS; d++) centres[c * DIMENSIONS + d] = f[indices[pick] * DIMENSIONS + d];
+      for (let i = 0; i < n; i++) nearest[i] = Math.min(nearest[i], distance2(i, c));
+    }
+    const sums = new Float64Array(K * DIMENSIONS);
+    const counts = new Int32Array(K);
+    for (let pass = 0; pass < 8; pass++) {
+      sums.fill(0);
+      counts.fill(0);
+      for (let i = 0; i < n; i++) {
+        let best = 0;
+        let bestD = Infinity;
+        for (let c = 0; c < K; c++) {
+          const dd = distance2(i, c);
+          if (dd < bestD) {
+            bestD = dd;
+            best = c;
+          }
+        }
+        assign[i] = best;
+        counts[best]++;
+        for (let d = 0; d < DIMENSIONS; d++) sums[best * DIMENSIONS + d] += f[indices[i] * DIMENSIONS + d];
+      }
+      for (let c = 0; c < K; c++) {
+        if (counts[c] === 0) continue;
+        for (let d = 0; d < DIMENSIONS; d++) centres[c * DIMENSIONS + d] = sums[c * DIMENSIONS + d] / counts[c];
+      }
+    }
+    return gaussians(f, indices, assign, K);
+  }
+
+  // The Gaussians of pixels already assigned to components: weights, means, inverse
+  // covariances and log normalisers. A little variance is added so flat colours stay proper.
+  function gaussians(f, indices, assign, K) {
+    const D = DIMENSIONS;
+    const count = new Float64Array(K);
+    const mean = new Float64Array(K * D);
+    const cov = new Float64Array(K * D * D);
+    for (let i = 0; i < indices.length; i++) {
+      const c = assign[i];
+      count[c]++;
+      for (let d = 0; d < D; d++) mean[c * D + d] += f[indices[i] * D + d];
+    }
+    for (let c = 0; c < K; c++) for (let d = 0; d < D; d++) mean[c * D + d] /= Math.max(1, count[c]);
+    for (let i = 0; i < indices.length; i++) {
+      const c = assign[i];
+      const o = indices[i] * D;
+      for (let a = 0; a < D; a++) {
+        const va = f[o + a] - mean[c * D + a];
+        for (let b = a; b < D; b++) cov[c * D * D + a * D + b] += va * (f[o + b] - mean[c * D + b]);
+      }
+    }
+    const parts = [];
+    for (let c = 0; c < K; c++) {
+      if (count[c] < 2) continue;
+      const m = new Float64Array(D * D);
+      for (let a = 0; a < D; a++) {
+        for (let b = a; b < D; b++) {
+          const v = cov[c * D * D + a * D + b] / count[c] + (a === b ? VARIANCE_FLOOR : 0);
+          m[a * D + b] = v;
+          m[b * D + a] = v;
+        }
+      }
+      const inverse = invert(m);
+      if (!inverse) continue;
+      parts.push({ weight: count[c] / indices.length, mean: mean.slice(c * D, c * D + D), inverse: inverse.matrix, logDet: inverse.logDet });
+    }
+    const total = parts.reduce((s, p) => s + p.weight, 0);
+    const k = parts.length;
+    const model = { k, weight: new Float64Array(k), mean: new Float64Array(k * D), inverse: new Float64Array(k * D * D), logNorm: new Float64Array(k) };
+    parts.forEach((p, c) => {
+      model.weight[c] = p.weight / total;
+      model.mean.set(p.mean, c * D);
+      model.inverse.set(p.inverse, c * D * D);
+      model.logNorm[c] = Math.log(model.weight[c]) - 0.5 * p.logDet - 0.5 * D * Math.log(2 * Math.PI);
+    });
+    return k ? model : null;
+  }
+
+  // Gauss–Jordan inverse of a small symmetric positive matrix, with its log determinant.
+  function invert(m) {
+    const D = Math.sqrt(m.length);
+    const a = Float64Array.from(m);
+    const inv = new Float64Array(D * D);
+    for (let i = 0; i < D; i++) inv[i * D + i] = 1;
+    let logDet = 0;
+    for (let col = 0; col < D; col++) {
+      let pivot = col;
+      for (let r = col + 1; r < D; r++) if (Math.abs(a[r * D + col]) > Math.abs(a[pivot * D + col])) pivot = r;
+      const p = a[pivot * D + col];
+      if (!(Math.abs(p) > 1e-12)) return null;
+      if (pivot !== col) {
+        for (let k = 0; k < D; k++) {
+          [a[col * D + k], a[pivot * D + k]] = [a[pivot * D + k], a[col * D + k]];
+          [inv[col * D + k], inv[pivot * D + k]] = [inv[pivot * D + k], inv[col * D + k]];
+        }
+      }
+      logDet += Math.log(Math.abs(p));
+      for (let k = 0; k < D; k++) {
+        a[col * D + k] /= p;
+        inv[col * D + k] /= p;
+      }
+      for (let r = 0; r < D; r++) {
+        if (r === col) continue;
+        const factor = a[r * D + col];
+        if (factor === 0) continue;
+        for (let k = 0; k < D; k++) {
+          a[r * D + k] -= factor * a[col * D + k];
+          inv[r * D + k] -= factor * inv[col * D + k];
+        }
+      }
+    }
+    return { matrix: inv, logDet };
+  }
+
+  // Per pixel, −log of the density of its most likely component (in nats, within log K of the
+  // mixture's own), and that component.
+  function mixtureCost(model, f, n, cost, component) {
+    const D = DIMENSIONS;
+    const { mean, inverse: inv, logNorm, k } = model;
+    for (let i = 0; i < n; i++) {
+      const o = i * D;
+      const f0 = f[o];
+      const f1 = f[o + 1];
+      const f2 = f[o + 2];
+      const f3 = f[o + 3];
+      let best = -Infinity;
+      let bestC = 0;
+      for (let c = 0; c < k; c++) {
+        const m = c * D;
+        const v0 = f0 - mean[m];
+        const v1 = f1 - mean[m + 1];
+        const v2 = f2 - mean[m + 2];
+        const v3 = f3 - mean[m + 3];
+        const q = c * 16;
+        const quad = v0 * (inv[q] * v0 + 2 * (inv[q + 1] * v1 + inv[q + 2] * v2 + inv[q + 3] * v3)) +
+          v1 * (inv[q + 5] * v1 + 2 * (inv[q + 6] * v2 + inv[q + 7] * v3)) +
+          v2 * (inv[q + 10] * v2 + 2 * inv[q + 11] * v3) + v3 * inv[q + 15] * v3;
+        const t = logNorm[c] - 0.5 * quad;
+        if (t > best) {
+          best = t;
+          bestC = c;
+        }
+      }
+      cost[i] = Math.min(60, -best);
+      if (component) component[i] = bestC;
+    }
+    return cost;
+  }
+
+  // The features of up to 12,000 pixels of one side, packed.
+  function gather(f, select) {
+    const indices = sampleIndices(select, 12000);
+    const sub = new Float32Array(indices.length * DIMENSIONS);
+    for (let i = 0; i < indices.length; i++) sub.set(f.subarray(indices[i] * DIMENSIONS, indices[i] * DIMENSIONS + DIMENSIONS), i * DIMENSIONS);
+    const order = new Int32Array(indices.length);
+    for (let i = 0; i < order.length; i++) order[i] = i;
+    return { f: sub, indices: order };
+  }
+
+  // Learns a side's mixture afresh, or again from the previous one: each pixel kept in the
+  // component it is most likely under it (the usual alternation of the iterated cut).
+  function relearn(model, f, select, seed) {
+    const { f: sub, indices } = gather(f, select);
+    if (!model || indices.length < MIN_SAMPLES) return learnMixture(sub, indices, seed);
+    const assign = new Int32Array(indices.length);
+    mixtureCost(model, sub, indices.length, new Float64Array(indices.length), assign);
+    return gaussians(sub, indices, assign, model.k) || learnMixture(sub, indices, seed);
+  }
+
+  // The background's mixture with each Gaussian also in shadow: the floor under a garment's
+  // shadow keeps its hue and texture while its light drops (in Lab, L + 16, a and b shrink
+  // by the cube root of the light's share). The shadowed copies weigh less, so a garment of
+  // exactly the floor's darker colour still reads as garment where the evidence is even.
+  function withShadows(model) {
+    const D = DIMENSIONS;
+    const k = model.k * (1 + SHADOWS.length);
+    const out = { k, weight: new Float64Array(k), mean: new Float64Array(k * D), inverse: new Float64Array(k * D * D), logNorm: new Float64Array(k) };
+    out.weight.set(model.weight);
+    out.mean.set(model.mean);
+    out.inverse.set(model.inverse);
+    out.logNorm.set(model.logNorm);
+    SHADOWS.forEach((c, level) => {
+      const scale = [c, c, c, 1];
+      for (let m = 0; m < model.k; m++) {
+        const t = model.k * (level + 1) + m;
+        out.weight[t] = model.weight[m] * SHADOW_WEIGHT;
+        out.mean[t * D] = c * (model.mean[m * D] + 16) - 16;
+        for (let d = 1; d < D; d++) out.mean[t * D + d] = scale[d] * model.mean[m * D + d];
+        for (let a = 0; a < D; a++) {
+          for (let b = 0; b < D; b++) out.inverse[t * D * D + a * D + b] = model.inverse[m * D * D + a * D + b] / (scale[a] * scale[b]);
+        }
+        // Covariance scaled by c² in three dimensions: the log determinant grows by 6 ln c.
+        out.logNorm[t] = model.logNorm[m] + Math.log(SHADOW_WEIGHT) - 3 * Math.log(c);
+      }
+    });
+    return out;
+  }
+
+  // ---- Minimum cut ----
+
+  // The grid of the cut: W × H nodes, the picture framed by one row or column of wall nodes
+  // so that every node has all four neighbours. Arcs by direction: right, left, down, up; the
+  // reverse of direction d is d ^ 1.
+  function grid(width, height) {
+    const W = width + 2;
+    const H = height + 2;
+    const offsets = Int32Array.from([1, -1, W, -W]);
+    return { width, height, W, H, offsets, arcs: ARCS };
+  }
+
+  const at = (g, x, y) => (y + 1) * g.W + x + 1;
+
+  // Contrast-sensitive smoothness: the capacity between two neighbours falls with their
+  // colour difference, β from the picture's mean squared difference between neighbours.
+  function edgeCapacities(g, f) {
+    const { width: w, height: h, W, H } = g;
+    const D = DIMENSIONS;
+    const cap = new Int32Array(W * H * ARCS);
+    const right = new Float32Array(w * h);
+    const down = new Float32Array(w * h);
+    let sum = 0;
+    let count = 0;
+    for (let y = 0; y < h; y++) {
+      for (let x = 0; x < w; x++) {
+        const i = y * w + x;
+        const a = i * D;
+        if (x + 1 < w) {
+          const d0 = f[a] - f[a + D];
+          const d1 = f[a + 1] - f[a + D + 1];
+          const d2 = f[a + 2] - f[a + D + 2];
+          right[i] = d0 * d0 + d1 * d1 + d2 * d2;
+          sum += right[i];
+          count++;
+        }
+        if (y + 1 < h) {
+          const b = a + w * D;
+          const d0 = f[a] - f[b];
+          const d1 = f[a + 1] - f[b + 1];
+          const d2 = f[a + 2] - f[b + 2];
+          down[i] = d0 * d0 + d1 * d1 + d2 * d2;
+          sum += down[i];
+          count++;
+        }
+      }
+    }
+    const beta = count && sum > 0 ? count / (2 * sum) : 0;
+    const capacity = (squared) => Math.max(1, Math.round(SMOOTHNESS * SCALE * Math.exp(-beta * squared)));
+    for (let y = 0; y < h; y++) {
+      for (let x = 0; x < w; x++) {
+        const i = y * w + x;
+        const p = at(g, x, y);
+        if (x + 1 < w) {
+          const c = capacity(right[i]);
+          cap[p * ARCS] = c; // right
+          cap[(p + 1) * ARCS + 1] = c; // and back
+        }
+        if (y + 1 < h) {
+          const c = capacity(down[i]);
+          cap[p * ARCS + 2] = c; // down
+          cap[(p + W) * ARCS + 3] = c; // and back
+        }
+      }
+    }
+    return cap;
+  }
+
+  // Maximum flow by Boykov and Kolmogorov's search trees on the framed grid. `terminal` holds
+  // per node the capacity from the source (positive) or to the sink (negative); `cap` the
+  // residual capacities of the arcs, consumed. Returns per picture pixel 1 on the source side.
+  function maxflow(g, terminal, cap) {
+    const { W, H, offsets } = g;
+    const N = W * H;
+    const tree = new Uint8Array(N);
+    const parent = new Int8Array(N).fill(NONE);
+    const stamp = new Int32Array(N);
+    const dist = new Int32Array(N);
+    const queue = new Int32Array(N + 1);
+    const queued = new Uint8Array(N);
+    const orphans = new Int32Array(N);
+    let head = 0;
+    let tail = 0;
+    const activate = (p) => {
+      if (queued[p]) return;
+      queued[p] = 1;
+      queue[tail] = p;
+      tail = tail === N ? 0 : tail + 1;
+    };
+    for (let y = 0; y < H; y++) {
+      for (let x = 0; x < W; x++) {
+        const p = y * W + x;
+        if (x === 0 || y === 0 || x === W - 1 || y === H - 1) {
+          tree[p] = WALL;
+          continue;
+        }
+        if (terminal[p] === 0) continue;
+        tree[p] = terminal[p] > 0 ? SOURCE : SINK;
+        parent[p] = TERMINAL;
+        dist[p] = 1;
+        activate(p);
+      }
+    }
+    let time = 0;
+    let current = -1;
+    let orphanCount = 0;
+
+    for (;;) {
+      let p = current;
+      if (p < 0 || parent[p] === NONE) {
+        current = -1;
+        p = -1;
+        while (head !== tail) {
+          const q = queue[head];
+          head = head === N ? 0 : head + 1;
+          queued[q] = 0;
+          if (parent[q] !== NONE) {
+            p = q;
+            break;
+          }
+        }
+        if (p < 0) break;
+      }
+      // Grow the tree of p until it meets the other tree.
+      let from = -1;
+      let dir = -1;
+      if (tree[p] === SOURCE) {
+        for (let d = 0; d < ARCS; d++) {
+          if (cap[p * ARCS + d] === 0) continue;
+          const q = p + offsets[d];
+          const t = tree[q];
+          if (t === FREE) {
+            tree[q] = SOURCE;
+            parent[q] = d ^ 1;
+            stamp[q] = stamp[p];
+            dist[q] = dist[p] + 1;
+            activate(q);
+          } else if (t === SINK) {
+            from = p;
+            dir = d;
+            break;
+          } else if (t === SOURCE && stamp[q] <= stamp[p] && dist[q] > dist[p]) {
+            parent[q] = d ^ 1;
+            stamp[q] = stamp[p];
+            dist[q] = dist[p] + 1;
+          }
+        }
+      } else {
+        for (let d = 0; d < ARCS; d++) {
+          const q = p + offsets[d];
+          if (cap[q * ARCS + (d ^ 1)] === 0) continue;
+          const t = tree[q];
+          if (t === FREE) {
+            tree[q] = SINK;
+            parent[q] = d ^ 1;
+            stamp[q] = stamp[p];
+            dist[q] = dist[p] + 1;
+            activate(q);
+          } else if (t === SOURCE) {
+            from = q;
+            dir = d ^ 1;
+            break;
+          } else if (t === SINK && stamp[q] <= stamp[p] && dist[q] > dist[p]) {
+            parent[q] = d ^ 1;
+            stamp[q] = stamp[p];
+            dist[q] = dist[p] + 1;
+          }
+        }
+      }
+      time++;
+      if (from < 0) {
+        current = -1;
+        continue;
+      }
+      current = p;
+
+      // Augment along source root → from → to → sink root.
+      const to = from + offsets[dir];
+      let bottleneck = cap[from * ARCS + dir];
+      let s = from;
+      while (parent[s] !== TERMINAL) {
+        const d = parent[s];
+        const up = s + offsets[d];
+        bottleneck = Math.min(bottleneck, cap[up * ARCS + (d ^ 1)]);
+        s = up;
+      }
+      bottleneck = Math.min(bottleneck, terminal[s]);
+      let t = to;
+      while (parent[t] !== TERMINAL) {
+        const d = parent[t];
+        bottleneck = Math.min(bottleneck, cap[t * ARCS + d]);
+        t += offsets[d];
+      }
+      bottleneck = Math.min(bottleneck, -terminal[t]);
+
+      cap[from * ARCS + dir] -= bottleneck;
+      cap[to * ARCS + (dir ^ 1)] += bottleneck;
+      s = from;
+      while (parent[s] !== TERMINAL) {
+        const d = parent[s];
+        const up = s + offsets[d];
+        cap[s * ARCS + d] += bottleneck;
+        cap[up * ARCS + (d ^ 1)] -= bottleneck;
+        if (cap[up * ARCS + (d ^ 1)] === 0) {
+          parent[s] = ORPHAN;
+          orphans[orphanCount++] = s;
+        }
+        s = up;
+      }
+      terminal[s] -= bottleneck;
+      if (terminal[s] === 0) {
+        parent[s] = ORPHAN;
+        orphans[orphanCount++] = s;
+      }
+      t = to;
+      while (parent[t] !== TERMINAL) {
+        const d = parent[t];
+        const up = t + offsets[d];
+        cap[up * ARCS + (d ^ 1)] += bottleneck;
+        cap[t * ARCS + d] -= bottleneck;
+        if (cap[t * ARCS + d] === 0) {
+          parent[t] = ORPHAN;
+          orphans[orphanCount++] = t;
+        }
+        t = up;
+      }
+      terminal[t] += bottleneck;
+      if (terminal[t] === 0) {
+        parent[t] = ORPHAN;
+        orphans[orphanCount++] = t;
+      }
+
+      // Adopt the orphans: a new parent in the same tree whose path reaches a terminal, or
+      // none, and the orphan goes free.
+      time++;
+      while (orphanCount > 0) {
+        const o = orphans[--orphanCount];
+        const side = tree[o];
+        let best = -1;
+        let bestDist = Infinity;
+        for (let d = 0; d < ARCS; d++) {
+          const q = o + offsets[d];
+          if (tree[q] !== side) continue;
+          if ((side === SOURCE ? cap[q * ARCS + (d ^ 1)] : cap[o * ARCS + d]) === 0) continue;
+          let j = q;
+          let length = 0;
+          for (;;) {
+            if (stamp[j] === time) {
+              length += dist[j];
+              break;
+            }
+            const pj = parent[j];
+            length++;
+            if (pj === TERMINAL) {
+              stamp[j] = time;
+              dist[j] = 1;
+              break;
+            }
+            if (pj === ORPHAN || pj === NONE) {
+              length = Infinity;
+              break;
+            }
+            j += offsets[pj];
+          }
+          if (length === Infinity) continue;
+          if (length < bestDist) {
+            best = d;
+            bestDist = length;
+          }
+          for (j = q; stamp[j] !== time; j += offsets[parent[j]]) {
+            stamp[j] = time;
+            dist[j] = length--;
+          }
+        }
+        if (best >= 0) {
+          parent[o] = best;
+          stamp[o] = time;
+          dist[o] = bestDist + 1;
+          continue;
+        }
+        for (let d = 0; d < ARCS; d++) {
+          const q = o + offsets[d];
+          if (tree[q] !== side) continue;
+          const pq = parent[q];
+          if ((side === SOURCE ? cap[q * ARCS + (d ^ 1)] : cap[o * ARCS + d]) > 0) activate(q);
+          if (pq === (d ^ 1)) {
+            parent[q] = ORPHAN;
+            orphans[orphanCount++] = q;
+          }
+        }
+        tree[o] = FREE;
+        parent[o] = NONE;
+      }
+      if (parent[p] === NONE) current = -1;
+    }
+
+    const labels = new Uint8Array(g.width * g.height);
+    for (let y = 0; y < g.height; y++) {
+      for (let x = 0; x < g.width; x++) labels[y * g.width + x] = tree[at(g, x, y)] === SOURCE ? 1 : 0;
+    }
+    return labels;
+  }
+
+  // ---- The cut-out at working size ----
+
+  // Everything the cut needs that stays the same between brush strokes. `lean`: per working
+  // pixel, nats that make the garment side dearer there (negative: cheaper); `floor`: 1 where
+  // the first guess takes the pixel for background besides the outer band (both optional).
+  function prepare(work, lean, floor) {
+    const { width: w, height: h } = work;
+    const n = w * h;
+    const f = features(work);
+    const g = grid(w, h);
+    const edges = edgeCapacities(g, f);
+    // The outer band first stands for the background; the garment may still run off the
+    // picture there, so it is no constraint.
+    const band = Math.max(1, Math.round(BAND * Math.min(w, h)));
+    const reach = Math.max(1, BORDER_REACH * Math.min(w, h));
+    const prior = new Float32Array(n);
+    const outer = new Uint8Array(n);
+    for (let y = 0; y < h; y++) {
+      for (let x = 0; x < w; x++) {
+        const i = y * w + x;
+        const d = Math.min(x, y, w - 1 - x, h - 1 - y);
+        prior[i] = BORDER_PRIOR * Math.max(0, 1 - d / reach);
+        outer[i] = d < band || (floor && floor[i]) ? 1 : 0;
+      }
+    }
+    const model = { width: w, height: h, n, f, g, edges, prior, lean: lean || null, outer, fg: null, bg: null, costs: null };
+    model.coarse = n >= COARSE_FROM ? coarser(model) : null;
+    return model;
+  }
+
+  // The same picture at half the size, its features the means of 2 × 2 pixels (so the models
+  // learnt on it fit the full working size), for the learning rounds of the automatic cut.
+  function coarser(model) {
+    const { width: w, height: h, f } = model;
+    const cw = Math.ceil(w / 2);
+    const ch = Math.ceil(h / 2);
+    const n = cw * ch;
+    const cf = new Float32Array(n * DIMENSIONS);
+    const prior = new Float32Array(n);
+    const outer = new Uint8Array(n);
+    const counts = new Uint8Array(n);
+    for (let y = 0; y < h; y++) {
+      for (let x = 0; x < w; x++) {
+        const i = y * w + x;
+        const c = (y >> 1) * cw + (x >> 1);
+        for (let d = 0; d < DIMENSIONS; d++) cf[c * DIMENSIONS + d] += f[i * DIMENSIONS + d];
+        prior[c] += model.prior[i];
+        outer[c] |= model.outer[i];
+        counts[c]++;
+      }
+    }
+    for (let c = 0; c < n; c++) {
+      for (let d = 0; d < DIMENSIONS; d++) cf[c * DIMENSIONS + d] /= counts[c];
+      prior[c] /= counts[c];
+    }
+    const g = grid(cw, ch);
+    return { width: cw, height: ch, n, f: cf, g, edges: edgeCapacities(g, cf), prior, lean: null, outer, fg: null, bg: null, costs: null, coarse: null };
+  }
+
+  // Hard constraints of the strokes at working size: 1 keep, 2 remove; later strokes win.
+  // Stroke points and sizes are in the full picture's pixels; `k` scales them down.
+  function rasterStrokes(strokes, width, height, k) {
+    const out = new Uint8Array(width * height);
+    for (const stroke of strokes || []) {
+      const value = stroke.keep ? 1 : 2;
+      const r = Math.max(0.75, stroke.size * k);
+      const pts = stroke.points;
+      for (let i = 0; i < pts.length; i += 2) {
+        const x0 = pts[i] * k;
+        const y0 = pts[i + 1] * k;
+        const x1 = i + 2 < pts.length ? pts[i + 2] * k : x0;
+        const y1 = i + 2 < pts.length ? pts[i + 3] * k : y0;
+        paintSegment(out, width, height, x0, y0, x1, y1, r, value);
+      }
+    }
+    return out;
+  }
+
+  // Pixels (by centre) within r of the segment from (x0, y0) to (x1, y1) get `value`.
+  function paintSegment(out, width, height, x0, y0, x1, y1, r, value) {
+    const left = Math.max(0, Math.floor(Math.min(x0, x1) - r));
+    const right = Math.min(width - 1, Math.ceil(Math.max(x0, x1) + r));
+    const top = Math.max(0, Math.floor(Math.min(y0, y1) - r));
+    const bottom = Math.min(height - 1, Math.ceil(Math.max(y0, y1) + r));
+    const dx = x1 - x0;
+    const dy = y1 - y0;
+    const length2 = dx * dx + dy * dy;
+    for (let y = top; y <= bottom; y++) {
+      for (let x = left; x <= right; x++) {
+        const px = x + 0.5;
+        const py = y + 0.5;
+        const t = length2 ? Math.max(0, Math.min(1, ((px - x0) * dx + (py - y0) * dy) / length2)) : 0;
+        const ex = px - (x0 + t * dx);
+        const ey = py - (y0 + t * dy);
+        if (ex * ex + ey * ey <= r * r) out[y * width + x] = value;
+      }
+    }
+  }
+
+  // One minimum cut with the current mixtures and constraints (1 keep, 2 remove); the final
+  // one also with the lean, which the learning rounds leave out so it cannot teach the models.
+  function cut(model, constraint, final) {
+    const { n, width: w, f, g } = model;
+    // A touch-up cuts with the mixtures of the automatic cut's last round: their costs are kept.
+    if (!model.costs || model.costs.fg !== model.fg || model.costs.bg !== model.bg) {
+      model.costs = { fg: model.fg, bg: model.bg, costF: mixtureCost(model.fg, f, n, new Float64Array(n)), costB: mixtureCost(withShadows(model.bg), f, n, new Float64Array(n)) };
+    }
+    const { costF, costB } = model.costs;
+    const { lean } = model;
+    const terminal = new Int32Array(g.W * g.H);
+    for (let y = 0, i = 0; y < model.height; y++) {
+      for (let x = 0, p = at(g, 0, y); x < w; x++, i++, p++) {
+        const c = constraint ? constraint[i] : 0;
+        if (c === 1) terminal[p] = HARD;
+        else if (c === 2) terminal[p] = -HARD;
+        else terminal[p] = Math.round((costB[i] - costF[i] - model.prior[i] - (final && lean ? lean[i] : 0)) * SCALE);
+      }
+    }
+    return maxflow(g, terminal, model.edges.slice());
+  }
+
+  // The automatic cut-out (and its touch-ups): learn both mixtures from a first guess (the
+  // outer band background, the rest garment), then alternate cutting and learning. Strokes
+  // are hard constraints in every round and join the first guess.
+  function solve(model, constraint, rounds = ITERATIONS) {
+    const { n, f, outer } = model;
+    let labels = new Uint8Array(n);
+    if ((!model.bg || !model.fg) && model.coarse && !constraint && rounds > 1) {
+      // All but the last round at half the size, then the last at full working size.
+      // Should that leave a side empty, the rounds run again at full working size.
+      const coarse = model.coarse;
+      const coarseLabels = solve(coarse, null, rounds - 1);
+      if (coarseLabels) {
+        const bgSelect = new Uint8Array(coarse.n);
+        for (let i = 0; i < coarse.n; i++) bgSelect[i] = 1 - coarseLabels[i];
+        model.fg = relearn(coarse.fg, coarse.f, coarseLabels, 2);
+        model.bg = relearn(coarse.bg, coarse.f, bgSelect, 1);
+        if (model.bg && model.fg) return cut(model, null, true);
+      }
+      model.fg = null;
+      model.bg = null;
+    }
+    if (!model.bg || !model.fg) {
+      for (let i = 0; i < n; i++) labels[i] = outer[i] ? 0 : 1;
+      if (constraint) for (let i = 0; i < n; i++) if (constraint[i]) labels[i] = constraint[i] === 1 ? 1 : 0;
+      const bgSelect = new Uint8Array(n);
+      for (let i = 0; i < n; i++) bgSelect[i] = 1 - labels[i];
+      model.bg = relearn(null, f, bgSelect, 1);
+      model.fg = relearn(null, f, labels, 2);
+      if (!model.bg || !model.fg) return null;
+    }
+    for (let round = 0; round < rounds; round++) {
+      labels = cut(model, constraint, round === rounds - 1);
+      if (round === rounds - 1) break;
+      const bgSelect = new Uint8Array(n);
+      for (let i = 0; i < n; i++) bgSelect[i] = 1 - labels[i];
+      const fg = relearn(model.fg, f, labels, 2);
+      const bg = relearn(model.bg, f, bgSelect, 1);
+      if (!fg || !bg) break;
+      model.fg = fg;
+      model.bg = bg;
+    }
+    return labels;
+  }
+
+  // ---- Cleaning ----
+
+  // Connected parts of the pixels where mask[i] === value, 8-connected: a label per pixel
+  // (−1 elsewhere) and each part's size and whether it touches the picture's edge.
+  function parts(mask, width, height, value) {
+    const n = width * height;
+    const label = new Int32Array(n).fill(-1);
+    const sizes = [];
+    const touches = [];
+    const stack = new Int32Array(n);
+    for (let s = 0; s < n; s++) {
+      if (mask[s] !== value || label[s] >= 0) continue;
+      const id = sizes.length;
+      let top = 0;
+      let size = 0;
+      let edge = false;
+      stack[top++] = s;
+      label[s] = id;
+      while (top > 0) {
+        const p = stack[--top];
+        size++;
+        const x = p % width;
+        const y = (p - x) / width;
+        if (x === 0 || y === 0 || x === width - 1 || y === height - 1) edge = true;
+        for (let dy = -1; dy <= 1; dy++) {
+          const v = y + dy;
+          if (v < 0 || v >= height) continue;
+          for (let dx = -1; dx <= 1; dx++) {
+            const u = x + dx;
+            if (u < 0 || u >= width) continue;
+            const q = v * width + u;
+            if (mask[q] === value && label[q] < 0) {
+              label[q] = id;
+              stack[top++] = q;
+            }
+          }
+        }
+      }
+      sizes.push(size);
+      touches.push(edge);
+    }
+    return { label, sizes, touches };
+  }
+
+  // Keeps the garment's large parts (two shoes are two parts), drops specks and small
+  // fragments, and fills small enclosed holes. `mask` holds 1 for garment; changed in place.
+  function clean(mask, width, height, strokeMask) {
+    const kept = parts(mask, width, height, 1);
+    const largest = kept.sizes.reduce((a, b) => Math.max(a, b), 0);
+    if (largest === 0) return mask;
+    const total = kept.sizes.reduce((a, b) => a + b, 0);
+    const keep = kept.sizes.map((s) => s >= KEEP_PART * largest && s >= SPECK * total);
+    // A part the user painted to keep stays whatever its size.
+    if (strokeMask) for (let i = 0; i < mask.length; i++) if (strokeMask[i] === 1 && kept.label[i] >= 0) keep[kept.label[i]] = true;
+    let garment = 0;
+    for (let i = 0; i < mask.length; i++) {
+      if (mask[i] && !keep[kept.label[i]]) mask[i] = 0;
+      garment += mask[i];
+    }
+    const holes = parts(mask, width, height, 0);
+    const fill = holes.sizes.map((s, id) => !holes.touches[id] && s < HOLE * garment);
+    for (let i = 0; i < mask.length; i++) {
+      if (!mask[i] && fill[holes.label[i]] && !(strokeMask && strokeMask[i] === 2)) mask[i] = 1;
+    }
+    return mask;
+  }
+
+  // ---- Back to full size ----
+
+  // Carries a working-size mask to the full picture along the picture's own edges: away from
+  // the outline a pixel takes its working pixel's label; near it (where the working pixel has
+  // a neighbour of the other label) a joint bilateral upsampling weighs the working pixels
+  // around by nearness and by likeness of colour to the full-size pixel, so the outline
+  // settles on the colour edge between the coarse pixels. The result is sharpened into alpha
+  // that fades over one or two pixels.
+  function carry(mask, work, pixels) {
+    const { width: w, height: h, data } = pixels;
+    const { width: mw, height: mh, data: wd } = work;
+    const alpha = new Uint8Array(w * h);
+    const outline = new Uint8Array(mw * mh);
+    for (let y = 0; y < mh; y++) {
+      for (let x = 0; x < mw; x++) {
+        const v = mask[y * mw + x];
+        let differs = 0;
+        for (let dy = -1; dy <= 1 && !differs; dy++) {
+          const yy = y + dy;
+          if (yy < 0 || yy >= mh) continue;
+          for (let dx = -1; dx <= 1; dx++) {
+            const xx = x + dx;
+            if (xx >= 0 && xx < mw && mask[yy * mw + xx] !== v) {
+              differs = 1;
+              break;
+            }
+          }
+        }
+        outline[y * mw + x] = differs;
+      }
+    }
+    const kx = mw / w;
+    const ky = mh / h;
+    const rangeScale = -1 / (2 * CARRY_COLOUR * CARRY_COLOUR);
+    for (let y = 0; y < h; y++) {
+      const sy = (y + 0.5) * ky - 0.5;
+      const my = Math.min(mh - 1, Math.max(0, Math.round(sy)));
+      for (let x = 0; x < w; x++) {
+        const sx = (x + 0.5) * kx - 0.5;
+        const mx = Math.min(mw - 1, Math.max(0, Math.round(sx)));
+        const m = my * mw + mx;
+        const i = y * w + x;
+        if (!outline[m]) {
+          alpha[i] = mask[m] ? 255 : 0;
+          continue;
+        }
+        const o = i * 4;
+        const r = data[o];
+        const g = data[o + 1];
+        const b = data[o + 2];
+        let kept = 0;
+        let total = 0;
+        for (let dy = -2; dy <= 2; dy++) {
+          const yy = my + dy;
+          if (yy < 0 || yy >= mh) continue;
+          const ey = yy - sy;
+          for (let dx = -2; dx <= 2; dx++) {
+            const xx = mx + dx;
+            if (xx < 0 || xx >= mw) continue;
+            const ex = xx - sx;
+            const q = yy * mw + xx;
+            const qo = q * 4;
+            const cr = wd[qo] - r;
+            const cg = wd[qo + 1] - g;
+            const cb = wd[qo + 2] - b;
+            const weight = Math.exp(-(ex * ex + ey * ey) / 2 + rangeScale * (cr * cr + cg * cg + cb * cb));
+            total += weight;
+            if (mask[q]) kept += weight;
+          }
+        }
+        const v = total > 0 ? (kept / total - 0.5) * CARRY_SHARPEN + 0.5 : mask[m];
+        alpha[i] = v <= 0 ? 0 : v >= 1 ? 255 : Math.round(v * 255);
+      }
+    }
+    return alpha;
+  }
+
+  // Alpha at full size after the strokes: painted pixels are fully kept or fully removed,
+  // and specks the enlargement left are dropped.
+  function finish(alpha, width, height, strokes) {
+    const painted = strokes && strokes.length ? rasterStrokes(strokes, width, height, 1) : null;
+    if (painted) {
+      for (let i = 0; i < alpha.length; i++) {
+        if (painted[i] === 1) alpha[i] = 255;
+        else if (painted[i] === 2) alpha[i] = 0;
+      }
+    }
+    const solid = new Uint8Array(alpha.length);
+    for (let i = 0; i < alpha.length; i++) solid[i] = alpha[i] >= 128 ? 1 : 0;
+    const kept = parts(solid, width, height, 1);
+    const total = kept.sizes.reduce((a, b) => a + b, 0);
+    const largest = kept.sizes.reduce((a, b) => Math.max(a, b), 0);
+    const drop = kept.sizes.map((s) => s < SPECK * total && s < KEEP_PART * largest);
+    for (let i = 0; i < alpha.length; i++) {
+      const id = kept.label[i];
+      if (id >= 0 && drop[id] && !(painted && painted[i] === 1)) alpha[i] = 0;
+    }
+    return feather(alpha, width, height);
+  }
+
+  // The mean of each pixel's 3 × 3 window (counting only pixels inside the picture), so the
+  // outline fades over a pixel on each side; flat areas stay as they are.
+  function feather(alpha, width, height) {
+    const rows = new Uint16Array(alpha.length);
+    for (let y = 0; y < height; y++) {
+      const row = y * width;
+      for (let x = 0; x < width; x++) {
+        rows[row + x] = alpha[row + x] + (x > 0 ? alpha[row + x - 1] : 0) + (x + 1 < width ? alpha[row + x + 1] : 0);
+      }
+    }
+    for (let y = 0; y < height; y++) {
+      const row = y * width;
+      const up = y > 0 ? row - width : -1;
+      const down = y + 1 < height ? row + width : -1;
+      const rowsCounted = 1 + (up >= 0) + (down >= 0);
+      for (let x = 0; x < width; x++) {
+        const sum = rows[row + x] + (up >= 0 ? rows[up + x] : 0) + (down >= 0 ? rows[down + x] : 0);
+        const counted = rowsCounted * (1 + (x > 0) + (x + 1 < width));
+        alpha[row + x] = Math.round(sum / counted);
+      }
+    }
+    return alpha;
+  }
+
+  const api = {
+    workingSize,
+    reduce,
+    grid,
+    maxflow,
+    prepare,
+    rasterStrokes,
+    solve,
+    parts,
+    clean,
+    carry,
+    finish,
+  };
+
+  if (typeof module === 'object' && module && module.exports) module.exports = api;
+  else window.QuenSegment = Object.freeze(api);
+})();
