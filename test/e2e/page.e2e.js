@@ -194,7 +194,7 @@ function readStructure(page) {
       preloads: [...document.querySelectorAll('link[rel=preload]')].map((l) => [l.getAttribute('href'), l.getAttribute('as'), l.parentElement.tagName]),
       scripts: [...document.querySelectorAll('script')].map((s) =>
         [s.getAttribute('src'), s.type, s.defer, s.async, s.parentElement.tagName]),
-      lastBodyChildren: [...document.body.children].slice(-10).map((el) => el.tagName + (el.id ? `#${el.id}` : '')),
+      lastBodyChildren: [...document.body.children].slice(-11).map((el) => el.tagName + (el.id ? `#${el.id}` : '')),
       shell: [...document.querySelector('.shell').children].map((el) => `${el.tagName}.${el.className}`),
     };
   }, { IDS, HIDDEN, EMPTY, ATTRIBUTES, TEXTS, DIALOGS });
@@ -240,7 +240,7 @@ function expectStructure(s) {
   expect(s.scripts).toEqual(['engine.js', 'samples.js', 'storage.js', 'segment.js', 'imaging.js', 'weather.js', 'insights.js', 'pictures.js', 'app.js']
     .map((src) => [src, '', false, false, 'BODY']));
   expect(s.preloads).toEqual(s.scripts.map(([src]) => [src, 'script', 'HEAD']));
-  expect(s.lastBodyChildren.slice(0, 2)).toEqual(['INPUT#file-input', 'DIV#toast']);
+  expect(s.lastBodyChildren).toEqual(['INPUT#file-input', 'DIV#toast', ...s.scripts.map(() => 'SCRIPT')]);
   expect(s.shell).toEqual(['ASIDE.sidebar', 'MAIN.']);
 }
 
@@ -261,7 +261,7 @@ test.describe('the page as written', () => {
       '<link rel="stylesheet" href="style.css">',
       // The scripts run at the end of the body, one after another; asked for here, they arrive
       // while the style sheets load, instead of each once the one before it has run.
-      ...['engine', 'samples', 'storage', 'imaging', 'weather', 'insights', 'pictures', 'app'].map((name) => `<link rel="preload" href="${name}.js" as="script">`),
+      ...['engine', 'samples', 'storage', 'segment', 'imaging', 'weather', 'insights', 'pictures', 'app'].map((name) => `<link rel="preload" href="${name}.js" as="script">`),
     ]);
     expect(source.startsWith('<!DOCTYPE html>\n<html lang="en">\n')).toBe(true);
     expect(PLACEHOLDER).toHaveLength(37);
