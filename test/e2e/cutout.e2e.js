@@ -116,7 +116,7 @@ test('a stroke is stored with the piece; re-editing starts again from the origin
   // The stored cut-out has its pocket: opaque in the middle of the stored PNG.
   const stored = await page.evaluate(async () => {
     const piece = __shell.state.items.find((p) => !p.sample);
-    const img = await QuenImaging.loadImage(__shell.photos.get(piece.photo));
+    const img = await QuenImaging.loadImage(await QuenStore.getPhoto(piece.photo));
     const c = document.createElement('canvas');
     c.width = img.naturalWidth;
     c.height = img.naturalHeight;
