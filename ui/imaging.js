@@ -353,8 +353,7 @@
       S.clean(labels, work.width, work.height, painted);
     } else labels = session.automatic;
     if (!labels) return new Uint8Array(pixels.width * pixels.height).fill(255);
-    const alpha = S.carry(labels, work, pixels);
-    return S.finish(alpha, pixels.width, pixels.height, strokes);
+    return S.finish(S.carry(labels, work, pixels), pixels.width, pixels.height, strokes);
   }
 
   // Output pixels and crop of a cut-out with this alpha: { ok, removed, data, crop }.

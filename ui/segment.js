@@ -20,6 +20,9 @@
   const BORDER_PRIOR = 2.5; // nats against the garment right at the frame, fading inwards
   const BORDER_REACH = 0.08; // of the shorter side: how far that prior reaches
   const BAND = 0.015; // of the shorter side: the outer band taken for background at first
+  const CROSSING_EXPLAINED = 0.95; // share of the band within the cost that counts as explained
+  const CROSSING_CENTRE = 0.25; // a band colour filling this share of the centre ...
+  const CROSSING_RATIO = 2; // ... and this many times its share of the band is the garment's
   const SCALE = 64; // nats to whole capacity units of the cut
   const HARD = 1 << 26; // capacity of a hard constraint
   const VARIANCE_FLOOR = 9; // added to each Gaussian's variances: colours are never exact
@@ -733,9 +736,52 @@
         outer[i] = d < band || (floor && floor[i]) ? 1 : 0;
       }
     }
+    spareCrossings(f, w, h, band, outer);
     const model = { width: w, height: h, n, f, g, edges, prior, lean: lean || null, outer, fg: null, bg: null, costs: null };
     model.coarse = n >= COARSE_FROM ? coarser(model) : null;
     return model;
+  }
+
+  // A garment that runs off the picture crosses the outer band, and its colours there are
+  // not the floor's. The band's own mixture tells them apart by where else they are found:
+  // the floor's colours fill the band more than the picture's centre, a garment's fill the
+  // centre more. Pixels of the first guess's background (`outer`, changed in place) whose
+  // band colour is one of the centre's are left out of it, so that the first models do not
+  // learn the garment as floor.
+  function spareCrossings(f, w, h, band, outer) {
+    const n = w * h;
+    const inBand = new Uint8Array(n);
+    const inCentre = new Uint8Array(n);
+    for (let y = 0; y < h; y++) {
+      for (let x = 0; x < w; x++) {
+        const i = y * w + x;
+        inBand[i] = Math.min(x, y, w - 1 - x, h - 1 - y) < band ? 1 : 0;
+        inCentre[i] = x >= w / 4 && x < (3 * w) / 4 && y >= h / 4 && y < (3 * h) / 4 ? 1 : 0;
+      }
+    }
+    const { f: sub, indices } = gather(f, inBand);
+    const mixture = learnMixture(sub, indices, 3);
+    if (!mixture) return;
+    const component = new Int32Array(n);
+    const cost = mixtureCost(mixture, f, n, new Float64Array(n), component);
+    // Centre pixels count for a component only when it explains them as well as it explains
+    // most of the band, so a garment unlike any floor colour counts for none.
+    const bandCosts = [];
+    for (let i = 0; i < n; i++) if (inBand[i]) bandCosts.push(cost[i]);
+    bandCosts.sort((a, b) => a - b);
+    const explained = bandCosts[Math.floor(CROSSING_EXPLAINED * (bandCosts.length - 1))];
+    const bandShare = new Float64Array(mixture.k);
+    const centreShare = new Float64Array(mixture.k);
+    let centre = 0;
+    for (let i = 0; i < n; i++) {
+      if (inBand[i]) bandShare[component[i]] += 1 / bandCosts.length;
+      if (!inCentre[i]) continue;
+      centre++;
+      if (cost[i] <= explained) centreShare[component[i]]++;
+    }
+    const crossing = Array.from(centreShare, (c, k) => c / centre >= CROSSING_CENTRE && c / centre >= CROSSING_RATIO * bandShare[k]);
+    if (!crossing.includes(true)) return;
+    for (let i = 0; i < n; i++) if (outer[i] && cost[i] <= explained && crossing[component[i]]) outer[i] = 0;
   }
 
   // The same picture at half the size, its features the means of 2 × 2 pixels (so the models
@@ -947,11 +993,13 @@
   // a neighbour of the other label) a joint bilateral upsampling weighs the working pixels
   // around by nearness and by likeness of colour to the full-size pixel, so the outline
   // settles on the colour edge between the coarse pixels. The result is sharpened into alpha
-  // that fades over one or two pixels.
+  // that fades over one or two pixels. Returns the alpha and the band: 1 at the full-size
+  // pixels settled near the outline, the only place where the enlargement can leave a speck.
   function carry(mask, work, pixels) {
     const { width: w, height: h, data } = pixels;
     const { width: mw, height: mh, data: wd } = work;
     const alpha = new Uint8Array(w * h);
+    const band = new Uint8Array(w * h);
     const outline = new Uint8Array(mw * mh);
     for (let y = 0; y < mh; y++) {
       for (let x = 0; x < mw; x++) {
@@ -986,6 +1034,7 @@
           alpha[i] = mask[m] ? 255 : 0;
           continue;
         }
+        band[i] = 1;
         const o = i * 4;
         const r = data[o];
         const g = data[o + 1];
@@ -1014,12 +1063,15 @@
         alpha[i] = v <= 0 ? 0 : v >= 1 ? 255 : Math.round(v * 255);
       }
     }
-    return alpha;
+    return { alpha, band };
   }
 
   // Alpha at full size after the strokes: painted pixels are fully kept or fully removed,
-  // and specks the enlargement left are dropped.
-  function finish(alpha, width, height, strokes) {
+  // and specks the enlargement left are dropped. The working size was cleaned already, so a
+  // speck can only be a bit of the band (see `carry`) that reaches no kept pixel beyond it:
+  // only the band is searched.
+  function finish(carried, width, height, strokes) {
+    const { alpha, band } = carried;
     const painted = strokes && strokes.length ? rasterStrokes(strokes, width, height, 1) : null;
     if (painted) {
       for (let i = 0; i < alpha.length; i++) {
@@ -1027,15 +1079,44 @@
         else if (painted[i] === 2) alpha[i] = 0;
       }
     }
-    const solid = new Uint8Array(alpha.length);
-    for (let i = 0; i < alpha.length; i++) solid[i] = alpha[i] >= 128 ? 1 : 0;
-    const kept = parts(solid, width, height, 1);
-    const total = kept.sizes.reduce((a, b) => a + b, 0);
-    const largest = kept.sizes.reduce((a, b) => Math.max(a, b), 0);
-    const drop = kept.sizes.map((s) => s < SPECK * total && s < KEEP_PART * largest);
+    let total = 0;
+    let banded = 0;
     for (let i = 0; i < alpha.length; i++) {
-      const id = kept.label[i];
-      if (id >= 0 && drop[id] && !(painted && painted[i] === 1)) alpha[i] = 0;
+      if (alpha[i] >= 128) total++;
+      banded += band[i];
+    }
+    const seen = new Uint8Array(alpha.length);
+    const stack = new Int32Array(banded);
+    const members = new Int32Array(banded);
+    for (let s = 0; s < alpha.length; s++) {
+      if (!band[s] || seen[s] || alpha[s] < 128) continue;
+      // One 8-connected bit of the band's kept pixels; anchored when it touches a kept pixel
+      // outside the band or one the user painted to keep.
+      let top = 0;
+      let size = 0;
+      let anchored = false;
+      stack[top++] = s;
+      seen[s] = 1;
+      while (top > 0) {
+        const p = stack[--top];
+        members[size++] = p;
+        if (painted && painted[p] === 1) anchored = true;
+        const x = p % width;
+        const y = (p - x) / width;
+        for (let v = Math.max(0, y - 1); v <= Math.min(height - 1, y + 1); v++) {
+          for (let u = Math.max(0, x - 1); u <= Math.min(width - 1, x + 1); u++) {
+            const q = v * width + u;
+            if (alpha[q] < 128 || seen[q]) continue;
+            if (!band[q]) {
+              anchored = true;
+              continue;
+            }
+            seen[q] = 1;
+            stack[top++] = q;
+          }
+        }
+      }
+      if (!anchored && size < SPECK * total) for (let k = 0; k < size; k++) alpha[members[k]] = 0;
     }
     return feather(alpha, width, height);
   }

@@ -85,6 +85,15 @@ const BACKGROUNDS = [
   }, [244, 244, 246]],
   ['two shoes, two parts', (x, y) => ((x - 75) / 40) ** 2 + ((y - 95) / 28) ** 2 <= 1 || ((x - 170) / 40) ** 2 + ((y - 95) / 28) ** 2 <= 1,
     () => () => [200, 200, 196], [40, 30, 26]],
+  ['trousers running off the bottom edge', (x, y) => Math.abs(x - 120) <= 50 && y >= 40, (next) => (x, y) => {
+    const n = (next() - 0.5) * 8;
+    const grain = 12 * Math.sin(y / 3 + Math.sin(x / 17) * 2);
+    return [170 + grain + n, 120 + grain + n, 80 + grain + n];
+  }, [50, 60, 95]],
+  ['a jumper across the frame, off both sides', (x, y) => y >= 50 + 10 * Math.sin(x / 30) && y <= 130, (next) => () => {
+    const n = (next() - 0.5) * 6;
+    return [228 + n, 226 + n, 220 + n];
+  }, [120, 40, 50]],
   ['a ring round a patch of floor', (x, y) => {
     const d = Math.max(Math.abs(x - 120) / 70, Math.abs(y - 90) / 60);
     return d <= 1 && d >= 0.45;
@@ -104,10 +113,8 @@ test('the cut-out finds the garment on backgrounds of every kind', () => {
     const result = P.liftPixels(pixels, 30);
     results.push([name, result.ok, Number(iou(kept(result, W, H), truth).toFixed(3))]);
   }
-  for (const [name, ok, score] of results) {
-    assert.equal(ok, true, name);
-    assert.ok(score >= 0.93, `${name}: IoU ${score}`);
-  }
+  const below = results.filter(([, ok, score]) => !ok || score < 0.93);
+  assert.deepEqual(below, [], `every kind at IoU ≥ 0.93: ${JSON.stringify(results)}`);
 });
 
 test('cleaning keeps large parts, drops specks, fills small holes and keeps painted parts', () => {
