@@ -236,7 +236,7 @@ function expectStructure(s) {
   expect(s.stylesheets).toEqual(['fonts.css', 'couture-font.css', 'style.css']);
   expect(s.icon).toBe('assets/vestrolande-icon.png');
   expect(s.lang).toBe('en');
-  expect(s.scripts).toEqual(['engine.js', 'samples.js', 'storage.js', 'segment.js', 'imaging.js', 'weather.js', 'insights.js', 'app.js']
+  expect(s.scripts).toEqual(['engine.js', 'samples.js', 'storage.js', 'maxflow.js', 'segment.js', 'imaging.js', 'weather.js', 'insights.js', 'app.js']
     .map((src) => [src, '', false, false, 'BODY']));
   expect(s.lastBodyChildren.slice(0, 2)).toEqual(['INPUT#file-input', 'DIV#toast']);
   expect(s.shell).toEqual(['ASIDE.sidebar', 'MAIN.']);

@@ -456,7 +456,7 @@ test.describe('shell helpers', () => {
     expect(actions).toEqual({
       frozen: true,
       members: ['addPieces', 'exportBackup', 'importBackup'],
-      globals: ['QuenEngine', 'QuenImaging', 'QuenInsights', 'QuenSamples', 'QuenSegment', 'QuenStore', 'QuenWeather', 'quenActions'],
+      globals: ['QuenEngine', 'QuenImaging', 'QuenInsights', 'QuenMaxflow', 'QuenSamples', 'QuenSegment', 'QuenStore', 'QuenWeather', 'quenActions'],
     });
     // With a dialog open the file chooser stays shut; with none it opens.
     let chooser = false;
