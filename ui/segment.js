@@ -31,6 +31,7 @@
   const HOLE = 0.004; // enclosed holes smaller than this share of the garment are filled
   const CARRY_COLOUR = 24; // colour difference (RGB) at which a working pixel's say drops to 0.6
   const CARRY_SHARPEN = 2.5; // slope of the alpha around the outline
+  const COLOUR_STEP = 16; // of squared colour difference: the likeness table's resolution
 
   // ---- Working picture and features ----
 
@@ -772,13 +773,24 @@
     }
     const kx = mw / w;
     const ky = mh / h;
-    const rangeScale = -1 / (2 * CARRY_COLOUR * CARRY_COLOUR);
+    // The weights' two factors from tables: nearness per offset along each axis, likeness
+    // per squared colour difference in steps of COLOUR_STEP.
+    const mxs = new Int32Array(w);
+    const nearX = new Float64Array(w * 5);
+    for (let x = 0; x < w; x++) {
+      const sx = (x + 0.5) * kx - 0.5;
+      mxs[x] = Math.min(mw - 1, Math.max(0, Math.round(sx)));
+      for (let dx = -2; dx <= 2; dx++) nearX[x * 5 + dx + 2] = Math.exp(-((mxs[x] + dx - sx) ** 2) / 2);
+    }
+    const likeness = new Float64Array(Math.ceil((3 * 255 * 255) / COLOUR_STEP) + 1);
+    for (let k = 0; k < likeness.length; k++) likeness[k] = Math.exp((-k * COLOUR_STEP) / (2 * CARRY_COLOUR * CARRY_COLOUR));
+    const nearY = new Float64Array(5);
     for (let y = 0; y < h; y++) {
       const sy = (y + 0.5) * ky - 0.5;
       const my = Math.min(mh - 1, Math.max(0, Math.round(sy)));
+      for (let dy = -2; dy <= 2; dy++) nearY[dy + 2] = Math.exp(-((my + dy - sy) ** 2) / 2);
       for (let x = 0; x < w; x++) {
-        const sx = (x + 0.5) * kx - 0.5;
-        const mx = Math.min(mw - 1, Math.max(0, Math.round(sx)));
+        const mx = mxs[x];
         const m = my * mw + mx;
         const i = y * w + x;
         if (!outline[m]) {
@@ -795,17 +807,15 @@
         for (let dy = -2; dy <= 2; dy++) {
           const yy = my + dy;
           if (yy < 0 || yy >= mh) continue;
-          const ey = yy - sy;
           for (let dx = -2; dx <= 2; dx++) {
             const xx = mx + dx;
             if (xx < 0 || xx >= mw) continue;
-            const ex = xx - sx;
             const q = yy * mw + xx;
             const qo = q * 4;
             const cr = wd[qo] - r;
             const cg = wd[qo + 1] - g;
             const cb = wd[qo + 2] - b;
-            const weight = Math.exp(-(ex * ex + ey * ey) / 2 + rangeScale * (cr * cr + cg * cg + cb * cb));
+            const weight = nearY[dy + 2] * nearX[x * 5 + dx + 2] * likeness[((cr * cr + cg * cg + cb * cb) / COLOUR_STEP) | 0];
             total += weight;
             if (mask[q]) kept += weight;
           }
