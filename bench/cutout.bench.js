@@ -19,12 +19,13 @@
 //   photos      the real photos: lift rate, over-lift (more than 88 % removed), stray bits per
 //               cut-out (separate specks under 2 % of the garment), for both lifts; contact sheets;
 //   speed       the editor: a 12-megapixel JPEG from the pick to the lifted preview, the current
-//               app and the previous one alternately in one run, and one brush stroke to its preview
-//               (with --stroke-baseline REV, alternately with the app of that revision).
+//               app and the previous one alternately in one run, and one brush stroke to its preview;
+//   strokes     the brush strokes alone (with --stroke-baseline REV, alternately with the app of
+//               that revision).
 // The previous lift is the one at the commit before the segmentation came in (read from git).
 // GrabCut runs under Debian's /usr/bin/python3 with python3-opencv (scripts/install.sh bench).
 // Prints figures; never passes or fails on them.
-//   node bench/cutout.bench.js [composites|photos|speed ...] [--sources N] [--kinds wood,checks,...] [--stroke-baseline REV]
+//   node bench/cutout.bench.js [composites|photos|speed|strokes ...] [--sources N] [--kinds wood,checks,...] [--stroke-baseline REV]
 const fs = require('node:fs');
 const path = require('node:path');
 const { execFileSync, spawnSync } = require('node:child_process');
@@ -249,13 +250,15 @@ async function main() {
       if (wanted('photos')) await realPhotoCutouts(page);
       await page.close();
     }
+    const { editorSpeed, strokeSpeed, previousApp } = require('./support/cutout-editor');
     if (wanted('speed')) {
-      const { editorSpeed, strokeSpeed, previousApp } = require('./support/cutout-editor');
       const previousUi = previousApp(commit, path.join(outDir, 'previous-ui'));
       const pick = await editorSpeed(browser, previousUi, 5);
       console.log(`Editor, 12-megapixel JPEG (${pick.megabytes} MB) from the pick to the lifted preview, alternating runs in one browser:`);
       console.log(`  current  median ${Math.round(median(pick.current))} ms (runs ${pick.current.map(Math.round).join(', ')}; target 600 ms)`);
       console.log(`  previous median ${Math.round(median(pick.previous))} ms (runs ${pick.previous.map(Math.round).join(', ')})`);
+    }
+    if (wanted('speed') || wanted('strokes')) {
       const baseline = option('--stroke-baseline');
       const baselineUi = baseline ? previousApp(baseline, path.join(outDir, 'baseline-ui')) : null;
       const stroke = await strokeSpeed(browser, 7, baselineUi);
