@@ -137,3 +137,23 @@ test('the mask goes back to full size along the colour edge between coarse pixel
   assert.deepEqual(row.slice(5), [255, 255, 255], `${row}`);
   assert.ok(row[3] < 128 && row[4] >= 128, `the edge falls between 502 and 503: ${row}`);
 });
+
+test('at full size, a bit of the outline\'s band that reaches no kept pixel beyond it is dropped as a speck', () => {
+  // 60 × 40: a kept block at the left with the band along its edge, and bits of band beside it.
+  const w = 60;
+  const h = 40;
+  const alpha = new Uint8Array(w * h);
+  const band = new Uint8Array(w * h);
+  const fill = (x0, y0, x1, y1, a, b) => {
+    for (let y = y0; y <= y1; y++) for (let x = x0; x <= x1; x++) { alpha[y * w + x] = a; band[y * w + x] = b; }
+  };
+  fill(0, 0, 29, 39, 255, 0); // the garment, away from the outline
+  fill(30, 0, 37, 39, 0, 1); // the band along its edge, cut away ...
+  fill(30, 4, 34, 8, 255, 1); // ... but for a bit joined to the garment
+  fill(33, 20, 37, 24, 255, 1); // a bit of band on its own
+  fill(48, 4, 52, 8, 255, 1); // another, painted Keep
+  const strokes = [{ keep: true, size: 1, points: [50.5, 6.5] }];
+  const out = S.finish({ alpha, band }, w, h, strokes);
+  const at = (x, y) => out[y * w + x];
+  assert.deepEqual([at(10, 10), at(32, 6), at(35, 22), at(50, 6)], [255, 255, 0, 255]);
+});
