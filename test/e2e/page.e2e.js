@@ -193,7 +193,7 @@ function readStructure(page) {
       lang: document.documentElement.lang,
       scripts: [...document.querySelectorAll('script')].map((s) =>
         [s.getAttribute('src'), s.type, s.defer, s.async, s.parentElement.tagName]),
-      lastBodyChildren: [...document.body.children].slice(-10).map((el) => el.tagName + (el.id ? `#${el.id}` : '')),
+      lastBodyChildren: [...document.body.children].slice(-11).map((el) => el.tagName + (el.id ? `#${el.id}` : '')),
       shell: [...document.querySelector('.shell').children].map((el) => `${el.tagName}.${el.className}`),
     };
   }, { IDS, HIDDEN, EMPTY, ATTRIBUTES, TEXTS, DIALOGS });
