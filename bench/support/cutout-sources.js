@@ -10,7 +10,6 @@ module.exports = [
   ['dress/46e4c390-2154-4f6f-8c6f-e7805564d929.jpg', 'printed dress filling the frame; both keep the dress alone'],
   ['hat/014b2a1b-c5a0-469b-b115-bc02b2001db5.jpg', 'white beret on a white sheet; a fleck of floor apart from it is dropped as a speck'],
   ['longsleeve/0deb9798-5e87-413f-93aa-e19017648a4b.jpg', 'dark blouse on an orange wood floor, to the left edge; the previous lift kept grain'],
-  ['longsleeve/20e44d00-fc8c-46d9-9349-c931850ec57a.jpg', 'black jumper on a shaggy white rug, its sleeve to the left edge'],
   ['longsleeve/36bde3bf-3a55-4a16-baf9-d34f4f5ae19a.jpg', 'navy blazer on tiles; the paper under it that the previous lift kept is not in GrabCut\'s mask'],
   ['longsleeve/3723b671-6846-4d22-af73-fc655eb52093.jpg', 'black turtleneck on tiles; the paper beside it is not in GrabCut\'s mask'],
   ['outwear/161e35df-93d4-4b30-817e-de03c8c1d55a.jpg', 'red jacket on a hanger against a wall, the hanger to the top edge'],
