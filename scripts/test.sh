@@ -7,15 +7,18 @@ scripts/install.sh test
 jobs=$(nproc)
 stage() { printf '\n=== %s (at %d s)\n' "$*" "$SECONDS"; }
 
+# Line tables only: sanitizer reports still name files and lines, and the heavy Beast units build
+# about a fifth faster than with full debug information.
 build() {  # build <folder> [cmake options...]
   local folder=$1
   shift
-  cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "$@" >/dev/null
   cmake --build "$folder" --parallel "$jobs"
 }
 
+# Two files at a time: the runner's default on two cores is one.
 stage "Script unit tests"
-node --test test/unit/
+node --test --test-concurrency=2 test/unit/
 
 stage "Host: build and unit tests"
 build build/test
