@@ -1,17 +1,31 @@
 // The garment cut-out against the previous lift and OpenCV's GrabCut, in headless Chromium:
-//   composites  garments taken cleanly off real photos of plain floors (../shared/photos, else
-//               the test fixtures), pasted onto seeded backgrounds of seven kinds with the true
-//               mask known: per kind the mean IoU and the share of pictures at IoU ≥ 0.90, for
-//               the current lift, the previous one and GrabCut (rectangle inset 3 %, 5 rounds);
-//               a contact sheet of one composite per source and kind in build/bench/;
+//   composites  garments of real photos (../shared/photos, else the test fixtures) pasted onto
+//               generated backgrounds with the true mask known. A photo gives its garment when
+//               the previous lift (tolerance 30) and GrabCut on the photo itself (from a
+//               rectangle inset 3 %, or from the whole frame less a pixel for garments running
+//               off it; the better of the two) agree to IoU ≥ 0.95: the current lift has no
+//               say in which photos are taken nor in their masks. The garment is the pixels
+//               both keep, specks under 1 % dropped, shrunk by a pixel except along the frame's
+//               edge; it stays where it is in the photo, running off the frame where it did.
+//               It is pasted, its outline blended over a pixel, onto seven kinds of seeded
+//               background: wood, stripes, checks, florals, pale cloth (the garment's mean
+//               colour shifted by 3 to 9 levels, with a plain, twill or rib weave of its own
+//               and folds), a hard shadow (the garment's silhouette moved aside on a plain
+//               floor at 30–50 % of its light) and carpet; each ground is then softened over a
+//               pixel, lit unevenly and given sensor noise. Per kind: mean IoU and the share of
+//               pictures at IoU ≥ 0.90 for the current lift, the previous one and GrabCut
+//               (rectangle inset 3 %, 5 rounds); a contact sheet of one composite per source
+//               and kind in build/bench/;
 //   photos      the real photos: lift rate, over-lift (more than 88 % removed), stray bits per
 //               cut-out (separate specks under 2 % of the garment), for both lifts; contact sheets;
 //   speed       the editor: a 12-megapixel JPEG from the pick to the lifted preview, the current
-//               app and the previous one alternately in one run, and one brush stroke to its preview.
+//               app and the previous one alternately in one run, and one brush stroke to its preview;
+//   strokes     the brush strokes alone (with --stroke-baseline REV, alternately with the app of
+//               that revision).
 // The previous lift is the one at the commit before the segmentation came in (read from git).
 // GrabCut runs under Debian's /usr/bin/python3 with python3-opencv (scripts/install.sh bench).
 // Prints figures; never passes or fails on them.
-//   node bench/cutout.bench.js [composites|photos|speed ...] [--sources N] [--kinds wood,checks,...]
+//   node bench/cutout.bench.js [composites|photos|speed|strokes ...] [--sources N] [--kinds wood,checks,...] [--stroke-baseline REV]
 const fs = require('node:fs');
 const path = require('node:path');
 const { execFileSync, spawnSync } = require('node:child_process');
@@ -19,6 +33,7 @@ const { pathToFileURL } = require('node:url');
 const { launchChromium } = require('./support/chromium');
 const { photosDir, photoSource } = require('./support/photo-source');
 const { contactSheet } = require('./support/contact-sheet');
+const handChecked = require('./support/cutout-sources');
 
 const root = path.resolve(__dirname, '..');
 const outDir = path.join(root, 'build', 'bench');
@@ -34,6 +49,7 @@ const median = (values) => {
   const sorted = values.slice().sort((a, b) => a - b);
   return sorted.length ? sorted[Math.floor(sorted.length / 2)] : NaN;
 };
+const AGREEMENT = 0.95; // IoU between the previous lift and GrabCut for a photo to give a garment
 const pct = (v) => `${(100 * v).toFixed(0)} %`.padStart(5);
 
 // The commit before ui/segment.js was added: its ui/imaging.js is the previous lift.
@@ -60,87 +76,130 @@ async function servicesPage(browser, commit) {
   return page;
 }
 
-// GrabCut on the written composites; null when OpenCV is not there.
-function grabCut(pairs) {
-  const probe = spawnSync('/usr/bin/python3', ['-c', 'import cv2'], { encoding: 'utf8' });
-  if (probe.status !== 0) return null;
-  const run = spawnSync('/usr/bin/python3', [path.join(__dirname, 'support', 'grabcut.py')], {
-    input: pairs.map((p) => `${p.picture}\t${p.truth}`).join('\n'), encoding: 'utf8', maxBuffer: 1 << 26,
+const hasOpenCv = () => spawnSync('/usr/bin/python3', ['-c', 'import cv2'], { encoding: 'utf8' }).status === 0;
+
+// grabcut.py in one of its modes over lines of tab-separated file names; its JSON lines back
+// in the same order.
+function grabCut(mode, lines) {
+  const run = spawnSync('/usr/bin/python3', [path.join(__dirname, 'support', 'grabcut.py'), mode], {
+    input: lines.map((fields) => fields.join('\t')).join('\n'), encoding: 'utf8', maxBuffer: 1 << 26,
   });
   if (run.status !== 0) throw new Error(run.stderr);
   const byPicture = new Map(run.stdout.trim().split('\n').map((line) => JSON.parse(line)).map((r) => [r.picture, r]));
-  return pairs.map((p) => byPicture.get(p.picture));
+  return lines.map((fields) => byPicture.get(fields[0]));
+}
+
+const writeDataUrl = (file, url) => fs.writeFileSync(file, Buffer.from(url.split(',')[1], 'base64'));
+
+// The photos whose garment the previous lift and GrabCut agree on, each with the pixels both
+// keep. Neither the rule nor the mask involves the current lift.
+async function sourcePhotos(page) {
+  const dir = path.join(outDir, 'sources');
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.mkdirSync(dir, { recursive: true });
+  const candidates = [];
+  for (const [index, photo] of realPhotos().entries()) {
+    const base64 = fs.readFileSync(photo.file).toString('base64');
+    const r = await page.evaluate(async (b64) => {
+      const B = CutoutBench;
+      const canvas = await B.decode(b64);
+      const previous = B.previousMask(B.pixelsOf(canvas));
+      return { photo: canvas.toDataURL('image/png'), previous: B.maskPng(previous.mask, canvas.width, canvas.height) };
+    }, base64);
+    const stem = path.join(dir, `${photo.folder}-${photo.name.replace(/\.jpe?g$/i, '')}`);
+    const c = { ...photo, index, picture: `${stem}.png`, previous: `${stem}-previous.png`, agreed: `${stem}-agreed.png` };
+    writeDataUrl(c.picture, r.photo);
+    writeDataUrl(c.previous, r.previous);
+    candidates.push(c);
+  }
+  const agreement = grabCut('agree', candidates.map((c) => [c.picture, c.previous, c.agreed]));
+  const byHand = new Set(handChecked.map(([photo]) => photo));
+  candidates.forEach((c, i) => {
+    c.agreement = Math.max(agreement[i].inset, agreement[i].frame);
+    c.rule = c.agreement >= AGREEMENT;
+    c.byHand = !c.rule && byHand.has(`${c.folder}/${c.name}`);
+  });
+  return { total: candidates.length, sources: candidates.filter((c) => c.rule || c.byHand) };
 }
 
 async function composites(page) {
-  const photos = realPhotos();
+  if (!hasOpenCv()) {
+    console.log('Composites not made: they need GrabCut, from Debian\'s python3-opencv; `scripts/install.sh bench` installs it.');
+    return;
+  }
   const dir = path.join(outDir, 'composites');
   fs.rmSync(dir, { recursive: true, force: true });
   fs.mkdirSync(dir, { recursive: true });
+  const { total, sources: agreed } = await sourcePhotos(page);
+  const sources = agreed.slice(0, sourceLimit);
   const kinds = (await page.evaluate(() => Composites.KINDS)).filter((kind) => !kindFilter || kindFilter.includes(kind));
   const rows = [];
   const sheet = [];
-  let sources = 0;
-  for (const [index, photo] of photos.entries()) {
-    if (sources >= sourceLimit) break;
-    const base64 = fs.readFileSync(photo.file).toString('base64');
-    const results = await page.evaluate(async ([b64, kindList, seedBase]) => {
+  const pasted = [];
+  for (const source of sources) {
+    const read = (file) => `data:image/png;base64,${fs.readFileSync(file).toString('base64')}`;
+    const results = await page.evaluate(async ([photoUrl, previousUrl, agreedUrl, kindList, seedBase]) => {
       const B = CutoutBench;
-      const pixels = B.pixelsOf(await B.decode(b64));
-      const garment = B.cleanGarment(pixels);
-      if (!garment) return null;
-      const out = [];
+      const pixels = B.pixelsOf(QuenImaging.toCanvas(await QuenImaging.loadImage(photoUrl), Infinity, 0));
+      const garment = B.sourceGarment(await B.maskOf(agreedUrl), await B.maskOf(previousUrl), pixels.width, pixels.height);
+      const cut = Uint8ClampedArray.from(pixels.data);
+      for (let i = 0; i < garment.length; i++) cut[i * 4 + 3] = garment[i] ? 255 : 0;
+      const out = { garment: B.thumb(B.canvasOf({ width: pixels.width, height: pixels.height, data: cut })), kinds: [] };
       for (const kind of kindList) {
         const { picture, truth } = Composites.composite(pixels, garment, kind, seedBase * 31 + Composites.KINDS.indexOf(kind) + 1);
         const canvas = B.canvasOf(picture);
         const current = B.currentMask(canvas);
         const previous = B.previousMask(picture);
-        out.push({
+        out.kinds.push({
           kind,
           current: B.iou(current.mask, truth),
           previous: B.iou(previous.mask, truth),
           ms: current.ms,
           picture: canvas.toDataURL('image/png'),
           truth: B.maskPng(truth, picture.width, picture.height),
-          thumb: B.thumb(current.canvas),
+          thumb: B.thumb(current.canvas || canvas),
           ok: current.ok,
           removed: current.removed,
         });
       }
       return out;
-    }, [base64, kinds, index + 1]);
-    if (!results) continue;
-    sources++;
-    const stem = `${photo.folder}-${photo.name.replace(/\.jpe?g$/i, '')}`;
-    for (const r of results) {
+    }, [read(source.picture), read(source.previous), read(source.agreed), kinds, source.index + 1]);
+    pasted.push({ thumb: results.garment, ok: true, removed: 0, note: `${source.byHand ? 'by hand' : 'rule'} ${source.agreement.toFixed(2)}` });
+    const stem = `${source.folder}-${source.name.replace(/\.jpe?g$/i, '')}`;
+    for (const r of results.kinds) {
       const kindDir = path.join(dir, r.kind.replace(/ /g, '-'));
       fs.mkdirSync(kindDir, { recursive: true });
       const picture = path.join(kindDir, `${stem}.png`);
       const truth = path.join(kindDir, `${stem}-mask.png`);
-      fs.writeFileSync(picture, Buffer.from(r.picture.split(',')[1], 'base64'));
-      fs.writeFileSync(truth, Buffer.from(r.truth.split(',')[1], 'base64'));
-      rows.push({ kind: r.kind, current: r.current, previous: r.previous, ms: r.ms, picture, truth });
+      writeDataUrl(picture, r.picture);
+      writeDataUrl(truth, r.truth);
+      rows.push({ kind: r.kind, stem, current: r.current, previous: r.previous, ms: r.ms, picture, truth });
     }
-    sheet.push({ folder: stem.slice(0, 14), items: results.map((r) => ({ thumb: r.thumb, ok: r.ok, removed: r.removed, note: `${r.kind} ${r.current.toFixed(2)}` })) });
+    sheet.push({ folder: stem.slice(0, 14), items: results.kinds.map((r) => ({ thumb: r.thumb, ok: r.ok, removed: r.removed, note: `${r.kind} ${r.current.toFixed(2)}` })) });
   }
-  const grab = grabCut(rows);
-  if (grab) rows.forEach((r, i) => { r.grabcut = grab[i].iou; });
+  const grab = grabCut('score', rows.map((r) => [r.picture, r.truth]));
+  rows.forEach((r, i) => { r.grabcut = grab[i].iou; });
 
-  console.log(`Composites from ${photoSource}: ${sources} garments taken cleanly off plain floors, ${rows.length} pictures`);
+  const byRule = sources.filter((c) => c.rule).length;
+  console.log(`Composites from ${photoSource}: garments of ${sources.length} of ${total} photos, ${byRule} whose garment the previous ` +
+    `lift and GrabCut agree on (IoU ≥ ${AGREEMENT}) and ${sources.length - byRule} checked by hand (bench/support/cutout-sources.js); ` +
+    `${rows.length} pictures`);
   console.log('IoU: mean, and share of pictures at IoU ≥ 0.90; current lift | previous lift | GrabCut');
   console.log('kind          pictures   current          previous         GrabCut');
   const line = (label, list) => {
-    const cell = (key) => (list[0] && list[0][key] !== undefined
-      ? `${mean(list.map((r) => r[key])).toFixed(3)} ${pct(mean(list.map((r) => (r[key] >= 0.9 ? 1 : 0))))}`
-      : 'not run'.padEnd(10));
+    const cell = (key) => `${mean(list.map((r) => r[key])).toFixed(3)} ${pct(mean(list.map((r) => (r[key] >= 0.9 ? 1 : 0))))}`;
     console.log(`${label.padEnd(13)} ${String(list.length).padStart(8)}   ${cell('current').padEnd(16)} ${cell('previous').padEnd(16)} ${cell('grabcut')}`);
   };
   for (const kind of kinds) line(kind, rows.filter((r) => r.kind === kind));
   line('all', rows);
-  if (!grab) console.log('GrabCut not run: Debian\'s python3-opencv is missing; `scripts/install.sh bench` installs it.');
+  const worst = rows.slice().sort((a, b) => a.current - b.current).slice(0, 8);
+  console.log(`Lowest current IoU: ${worst.map((r) => `${r.stem.slice(0, 14)} ${r.kind} ${r.current.toFixed(2)} (GrabCut ${r.grabcut.toFixed(2)})`).join('; ')}`);
   console.log(`Current lift per composite: median ${Math.round(median(rows.map((r) => r.ms)))} ms at the photos' size`);
-  console.log(`Composites and their masks: ${dir}`);
-  console.log(`Contact sheet: ${await contactSheet(page, sheet, path.join(outDir, 'cutout-composites.png'))}`);
+  console.log(`Sources, their masks and the composites: ${path.join(outDir, 'sources')}, ${dir}`);
+  const garments = [];
+  for (let i = 0; i < pasted.length; i += 10) garments.push({ folder: `sources ${i + 1}–${Math.min(pasted.length, i + 10)}`, items: pasted.slice(i, i + 10) });
+  console.log(`Contact sheets: ${await contactSheet(page, sheet, path.join(outDir, 'cutout-composites.png'))}, ` +
+    `the garments pasted: ${await contactSheet(page, garments, path.join(outDir, 'cutout-sources.png'))}`);
 }
 
 async function realPhotoCutouts(page) {
@@ -191,15 +250,22 @@ async function main() {
       if (wanted('photos')) await realPhotoCutouts(page);
       await page.close();
     }
+    const { editorSpeed, strokeSpeed, previousApp } = require('./support/cutout-editor');
     if (wanted('speed')) {
-      const { editorSpeed, strokeSpeed, previousApp } = require('./support/cutout-editor');
       const previousUi = previousApp(commit, path.join(outDir, 'previous-ui'));
       const pick = await editorSpeed(browser, previousUi, 5);
       console.log(`Editor, 12-megapixel JPEG (${pick.megabytes} MB) from the pick to the lifted preview, alternating runs in one browser:`);
       console.log(`  current  median ${Math.round(median(pick.current))} ms (runs ${pick.current.map(Math.round).join(', ')}; target 600 ms)`);
       console.log(`  previous median ${Math.round(median(pick.previous))} ms (runs ${pick.previous.map(Math.round).join(', ')})`);
-      const stroke = await strokeSpeed(browser, 7);
-      console.log(`Editor, one brush stroke on that photo to the updated preview: median ${Math.round(median(stroke))} ms (runs ${stroke.map(Math.round).join(', ')}; target 150 ms)`);
+    }
+    if (wanted('speed') || wanted('strokes')) {
+      const baseline = option('--stroke-baseline');
+      const baselineUi = baseline ? previousApp(baseline, path.join(outDir, 'baseline-ui')) : null;
+      const stroke = await strokeSpeed(browser, 7, baselineUi);
+      const runs = (list) => `median ${Math.round(median(list))} ms (runs ${list.map(Math.round).join(', ')})`;
+      console.log(`Editor, one brush stroke on that photo to the updated preview (target 150 ms), alternating runs in one browser:`);
+      console.log(`  current  ${runs(stroke.current)}`);
+      if (baselineUi) console.log(`  ${baseline} ${runs(stroke.baseline)}`);
     }
   } finally {
     await browser.close();

@@ -1878,7 +1878,7 @@
     queue: [], index: 0, added: 0, mode: 'new', item: null, img: null, base: null, canvas: null,
     cut: false, rotate: 0, lift: true, tol: DEFAULT_TOL, photoDirty: false, nameTouched: false,
     colorsTouched: false, warmthTouched: false, cat: null, colors: [], warmth: 2, occ: [],
-    session: null, strokes: [], brush: null, brushSize: BRUSH_SIZE, alpha: null,
+    session: null, strokes: [], brush: null, brushSize: BRUSH_SIZE, alpha: null, crop: null,
   };
   let opening = 0;          // counts openings, so a late original or picture finds its piece gone
   let walk = 0;             // counts walks of the queue, so only the latest one opens a file
@@ -2106,7 +2106,7 @@
     opening += 1;
     Object.assign(pd, {
       mode, item, img, base: null, canvas: null, cut: false, rotate: 0, photoDirty: mode === 'new',
-      session: null, strokes: [], brush: null, alpha: null,
+      session: null, strokes: [], brush: null, alpha: null, crop: null,
       nameTouched: mode === 'edit', colorsTouched: mode === 'edit', warmthTouched: mode === 'edit',
     });
     const queued = pd.queue.length > 1;
@@ -2218,11 +2218,13 @@
     let cut = false;
     let note = NOTE_FRAMED;
     pd.alpha = null;
+    pd.crop = null;
     if (pd.session) {
       const lifted = pd.session.lift(pd.strokes);
       cut = lifted.ok;
       canvas = lifted.ok ? lifted.canvas : pd.base;
       pd.alpha = lifted.alpha;
+      pd.crop = lifted.crop || null;
       note = !lifted.ok ? NOTE_NO_PLAIN : NOTE_LIFTED + (lifted.removed > BITTEN_SHARE ? NOTE_BITTEN : '');
     }
     Object.assign(pd, { canvas, cut });
@@ -2253,9 +2255,18 @@
     canvas.style.height = `${Math.round(height * k)}px`;
     const ctx = canvas.getContext('2d');
     ctx.clearRect(0, 0, width, height);
+    // What the cut-out leaves out is faded towards the frame's checkerboard, as a cut-out shows:
+    // the whole picture faded, and the cut-out itself over it where it was taken from.
+    if (pd.cut && pd.crop) {
+      ctx.globalAlpha = 1 - VEIL / 255;
+      ctx.drawImage(pd.base, 0, 0);
+      ctx.globalAlpha = 1;
+      ctx.drawImage(pd.canvas, pd.crop.x, pd.crop.y);
+      return;
+    }
     ctx.drawImage(pd.base, 0, 0);
     if (!pd.alpha) return;
-    // What the cut-out leaves out is faded towards the frame's checkerboard, as a cut-out shows.
+    // A cut too small or too large to keep shows what it would take all the same.
     const veil = new ImageData(width, height);
     for (let i = 0; i < pd.alpha.length; i++) veil.data[i * 4 + 3] = ((255 - pd.alpha[i]) * VEIL) / 255;
     const layer = document.createElement('canvas');

@@ -353,23 +353,21 @@
       S.clean(labels, work.width, work.height, painted);
     } else labels = session.automatic;
     if (!labels) return new Uint8Array(pixels.width * pixels.height).fill(255);
-    const alpha = S.carry(labels, work, pixels);
-    return S.finish(alpha, pixels.width, pixels.height, strokes);
+    return S.finish(S.carry(labels, work, pixels), pixels.width, pixels.height, strokes);
   }
 
-  // Output pixels and crop of a cut-out with this alpha: { ok, removed, data, crop }.
-  function cutoutResult(pixels, alpha, inPlace) {
+  // What a cut-out with this alpha takes (each pixel's alpha the lower of its own and the
+  // cut's): { ok, removed, crop }.
+  function cutoutExtent(pixels, alpha) {
     const { width: w, height: h, data } = pixels;
     const n = w * h;
-    const out = inPlace ? data : new Uint8ClampedArray(data);
     let taken = 0;
     let minX = w;
     let minY = h;
     let maxX = -1;
     let maxY = -1;
     for (let i = 0; i < n; i++) {
-      const a = Math.min(out[i * 4 + 3], alpha[i]);
-      out[i * 4 + 3] = a;
+      const a = Math.min(data[i * 4 + 3], alpha[i]);
       if (a < 128) taken++;
       if (a > BOX_ALPHA) {
         const x = i % w;
@@ -382,7 +380,31 @@
     }
     const removed = taken / n;
     if (removed < MIN_REMOVED || removed > MAX_REMOVED || maxX < 0) return { ok: false, removed };
-    return { ok: true, removed, data: out, crop: cropBox({ minX, minY, maxX, maxY }, w, h) };
+    return { ok: true, removed, crop: cropBox({ minX, minY, maxX, maxY }, w, h) };
+  }
+
+  // Output pixels and crop of a cut-out with this alpha: { ok, removed, data, crop }.
+  function cutoutResult(pixels, alpha, inPlace) {
+    const extent = cutoutExtent(pixels, alpha);
+    if (!extent.ok) return extent;
+    const out = inPlace ? pixels.data : new Uint8ClampedArray(pixels.data);
+    for (let i = 0; i < alpha.length; i++) out[i * 4 + 3] = Math.min(out[i * 4 + 3], alpha[i]);
+    return { ...extent, data: out };
+  }
+
+  // The crop of a cut-out alone, as the pixels of a picture of the crop's size.
+  function croppedPixels(pixels, alpha, crop) {
+    const { width: w, data } = pixels;
+    const out = new Uint8ClampedArray(crop.width * crop.height * 4);
+    for (let y = 0; y < crop.height; y++) {
+      const from = (crop.y + y) * w + crop.x;
+      out.set(data.subarray(from * 4, (from + crop.width) * 4), y * crop.width * 4);
+      for (let x = 0; x < crop.width; x++) {
+        const o = (y * crop.width + x) * 4 + 3;
+        out[o] = Math.min(out[o], alpha[from + x]);
+      }
+    }
+    return { width: crop.width, height: crop.height, data: out };
   }
 
   // The whole lift on a pixel buffer: { ok, removed } and, when ok, the full-size output
@@ -539,20 +561,20 @@
 
   // A cut-out of a canvas that can be touched up: `lift(strokes)` gives the lift result for
   // these brush strokes (points and sizes in the canvas's pixels), with `alpha`, the garment
-  // mask at the canvas's size, beside it. The models are made once, so a stroke costs one
-  // solve. The source canvas is never changed.
+  // mask at the canvas's size, and the `crop` rectangle the cut-out canvas was taken from.
+  // The models are made once, so a stroke costs one solve. The source canvas is never changed.
   function cutout(src, tolerance) {
     const pixels = readPixels(src);
     const session = cutoutModel(pixels, tolerance);
     const lift = (strokes) => {
       if (!session) return { canvas: src, removed: 0, ok: false, alpha: null };
       const alpha = cutoutAlpha(session, strokes);
-      const result = cutoutResult(pixels, alpha, false);
+      const result = cutoutExtent(pixels, alpha);
       if (!result.ok) return { canvas: src, removed: result.removed, ok: false, alpha };
-      const { x, y, width, height } = result.crop;
-      const cut = newCanvas(width, height);
-      context(cut).putImageData(new ImageData(result.data, pixels.width, pixels.height), -x, -y, x, y, width, height);
-      return { canvas: cut, removed: result.removed, ok: true, alpha };
+      const crop = croppedPixels(pixels, alpha, result.crop);
+      const cut = newCanvas(crop.width, crop.height);
+      context(cut).putImageData(new ImageData(crop.data, crop.width, crop.height), 0, 0);
+      return { canvas: cut, removed: result.removed, ok: true, alpha, crop: result.crop };
     };
     return Object.freeze({ width: pixels.width, height: pixels.height, lift });
   }

@@ -14,12 +14,14 @@
   const COARSE_FROM = 20000; // working pixels from which the learning rounds run at half size
   const SHADOWS = [0.8, 0.65]; // Lab scales of the floor in shadow: half and a quarter of the light
   const SHADOW_WEIGHT = 0.25; // of a shadowed Gaussian against its own
-  const ARCS = 4; // per node of the cut's grid: to the four side neighbours
   const TEXTURE_WEIGHT = 1.2; // texture units against Lab units
   const SMOOTHNESS = 40; // weight of an edge between two alike neighbours, in nats
   const BORDER_PRIOR = 2.5; // nats against the garment right at the frame, fading inwards
   const BORDER_REACH = 0.08; // of the shorter side: how far that prior reaches
   const BAND = 0.015; // of the shorter side: the outer band taken for background at first
+  const CROSSING_EXPLAINED = 0.95; // share of the band within the cost that counts as explained
+  const CROSSING_CENTRE = 0.25; // a band colour filling this share of the centre ...
+  const CROSSING_RATIO = 2; // ... and this many times its share of the band is the garment's
   const SCALE = 64; // nats to whole capacity units of the cut
   const HARD = 1 << 26; // capacity of a hard constraint
   const VARIANCE_FLOOR = 9; // added to each Gaussian's variances: colours are never exact
@@ -29,13 +31,7 @@
   const HOLE = 0.004; // enclosed holes smaller than this share of the garment are filled
   const CARRY_COLOUR = 24; // colour difference (RGB) at which a working pixel's say drops to 0.6
   const CARRY_SHARPEN = 2.5; // slope of the alpha around the outline
-  const FREE = 0; // trees of the max-flow
-  const SOURCE = 1;
-  const SINK = 2;
-  const WALL = 3; // the frame of dummy nodes around the grid
-  const NONE = -1; // parents
-  const TERMINAL = 8;
-  const ORPHAN = 9;
+  const COLOUR_STEP = 16; // of squared colour difference: the likeness table's resolution
 
   // ---- Working picture and features ----
 
@@ -407,17 +403,7 @@
 
   // ---- Minimum cut ----
 
-  // The grid of the cut: W × H nodes, the picture framed by one row or column of wall nodes
-  // so that every node has all four neighbours. Arcs by direction: right, left, down, up; the
-  // reverse of direction d is d ^ 1.
-  function grid(width, height) {
-    const W = width + 2;
-    const H = height + 2;
-    const offsets = Int32Array.from([1, -1, W, -W]);
-    return { width, height, W, H, offsets, arcs: ARCS };
-  }
-
-  const at = (g, x, y) => (y + 1) * g.W + x + 1;
+  const { grid, at, maxflow, ARCS } = typeof module === 'object' && module && module.exports ? require('./maxflow.js') : window.QuenMaxflow;
 
   // Contrast-sensitive smoothness: the capacity between two neighbours falls with their
   // colour difference, β from the picture's mean squared difference between neighbours.
@@ -473,241 +459,6 @@
     return cap;
   }
 
-  // Maximum flow by Boykov and Kolmogorov's search trees on the framed grid. `terminal` holds
-  // per node the capacity from the source (positive) or to the sink (negative); `cap` the
-  // residual capacities of the arcs, consumed. Returns per picture pixel 1 on the source side.
-  function maxflow(g, terminal, cap) {
-    const { W, H, offsets } = g;
-    const N = W * H;
-    const tree = new Uint8Array(N);
-    const parent = new Int8Array(N).fill(NONE);
-    const stamp = new Int32Array(N);
-    const dist = new Int32Array(N);
-    const queue = new Int32Array(N + 1);
-    const queued = new Uint8Array(N);
-    const orphans = new Int32Array(N);
-    let head = 0;
-    let tail = 0;
-    const activate = (p) => {
-      if (queued[p]) return;
-      queued[p] = 1;
-      queue[tail] = p;
-      tail = tail === N ? 0 : tail + 1;
-    };
-    for (let y = 0; y < H; y++) {
-      for (let x = 0; x < W; x++) {
-        const p = y * W + x;
-        if (x === 0 || y === 0 || x === W - 1 || y === H - 1) {
-          tree[p] = WALL;
-          continue;
-        }
-        if (terminal[p] === 0) continue;
-        tree[p] = terminal[p] > 0 ? SOURCE : SINK;
-        parent[p] = TERMINAL;
-        dist[p] = 1;
-        activate(p);
-      }
-    }
-    let time = 0;
-    let current = -1;
-    let orphanCount = 0;
-
-    for (;;) {
-      let p = current;
-      if (p < 0 || parent[p] === NONE) {
-        current = -1;
-        p = -1;
-        while (head !== tail) {
-          const q = queue[head];
-          head = head === N ? 0 : head + 1;
-          queued[q] = 0;
-          if (parent[q] !== NONE) {
-            p = q;
-            break;
-          }
-        }
-        if (p < 0) break;
-      }
-      // Grow the tree of p until it meets the other tree.
-      let from = -1;
-      let dir = -1;
-      if (tree[p] === SOURCE) {
-        for (let d = 0; d < ARCS; d++) {
-          if (cap[p * ARCS + d] === 0) continue;
-          const q = p + offsets[d];
-          const t = tree[q];
-          if (t === FREE) {
-            tree[q] = SOURCE;
-            parent[q] = d ^ 1;
-            stamp[q] = stamp[p];
-            dist[q] = dist[p] + 1;
-            activate(q);
-          } else if (t === SINK) {
-            from = p;
-            dir = d;
-            break;
-          } else if (t === SOURCE && stamp[q] <= stamp[p] && dist[q] > dist[p]) {
-            parent[q] = d ^ 1;
-            stamp[q] = stamp[p];
-            dist[q] = dist[p] + 1;
-          }
-        }
-      } else {
-        for (let d = 0; d < ARCS; d++) {
-          const q = p + offsets[d];
-          if (cap[q * ARCS + (d ^ 1)] === 0) continue;
-          const t = tree[q];
-          if (t === FREE) {
-            tree[q] = SINK;
-            parent[q] = d ^ 1;
-            stamp[q] = stamp[p];
-            dist[q] = dist[p] + 1;
-            activate(q);
-          } else if (t === SOURCE) {
-            from = q;
-            dir = d ^ 1;
-            break;
-          } else if (t === SINK && stamp[q] <= stamp[p] && dist[q] > dist[p]) {
-            parent[q] = d ^ 1;
-            stamp[q] = stamp[p];
-            dist[q] = dist[p] + 1;
-          }
-        }
-      }
-      time++;
-      if (from < 0) {
-        current = -1;
-        continue;
-      }
-      current = p;
-
-      // Augment along source root → from → to → sink root.
-      const to = from + offsets[dir];
-      let bottleneck = cap[from * ARCS + dir];
-      let s = from;
-      while (parent[s] !== TERMINAL) {
-        const d = parent[s];
-        const up = s + offsets[d];
-        bottleneck = Math.min(bottleneck, cap[up * ARCS + (d ^ 1)]);
-        s = up;
-      }
-      bottleneck = Math.min(bottleneck, terminal[s]);
-      let t = to;
-      while (parent[t] !== TERMINAL) {
-        const d = parent[t];
-        bottleneck = Math.min(bottleneck, cap[t * ARCS + d]);
-        t += offsets[d];
-      }
-      bottleneck = Math.min(bottleneck, -terminal[t]);
-
-      cap[from * ARCS + dir] -= bottleneck;
-      cap[to * ARCS + (dir ^ 1)] += bottleneck;
-      s = from;
-      while (parent[s] !== TERMINAL) {
-        const d = parent[s];
-        const up = s + offsets[d];
-        cap[s * ARCS + d] += bottleneck;
-        cap[up * ARCS + (d ^ 1)] -= bottleneck;
-        if (cap[up * ARCS + (d ^ 1)] === 0) {
-          parent[s] = ORPHAN;
-          orphans[orphanCount++] = s;
-        }
-        s = up;
-      }
-      terminal[s] -= bottleneck;
-      if (terminal[s] === 0) {
-        parent[s] = ORPHAN;
-        orphans[orphanCount++] = s;
-      }
-      t = to;
-      while (parent[t] !== TERMINAL) {
-        const d = parent[t];
-        const up = t + offsets[d];
-        cap[up * ARCS + (d ^ 1)] += bottleneck;
-        cap[t * ARCS + d] -= bottleneck;
-        if (cap[t * ARCS + d] === 0) {
-          parent[t] = ORPHAN;
-          orphans[orphanCount++] = t;
-        }
-        t = up;
-      }
-      terminal[t] += bottleneck;
-      if (terminal[t] === 0) {
-        parent[t] = ORPHAN;
-        orphans[orphanCount++] = t;
-      }
-
-      // Adopt the orphans: a new parent in the same tree whose path reaches a terminal, or
-      // none, and the orphan goes free.
-      time++;
-      while (orphanCount > 0) {
-        const o = orphans[--orphanCount];
-        const side = tree[o];
-        let best = -1;
-        let bestDist = Infinity;
-        for (let d = 0; d < ARCS; d++) {
-          const q = o + offsets[d];
-          if (tree[q] !== side) continue;
-          if ((side === SOURCE ? cap[q * ARCS + (d ^ 1)] : cap[o * ARCS + d]) === 0) continue;
-          let j = q;
-          let length = 0;
-          for (;;) {
-            if (stamp[j] === time) {
-              length += dist[j];
-              break;
-            }
-            const pj = parent[j];
-            length++;
-            if (pj === TERMINAL) {
-              stamp[j] = time;
-              dist[j] = 1;
-              break;
-            }
-            if (pj === ORPHAN || pj === NONE) {
-              length = Infinity;
-              break;
-            }
-            j += offsets[pj];
-          }
-          if (length === Infinity) continue;
-          if (length < bestDist) {
-            best = d;
-            bestDist = length;
-          }
-          for (j = q; stamp[j] !== time; j += offsets[parent[j]]) {
-            stamp[j] = time;
-            dist[j] = length--;
-          }
-        }
-        if (best >= 0) {
-          parent[o] = best;
-          stamp[o] = time;
-          dist[o] = bestDist + 1;
-          continue;
-        }
-        for (let d = 0; d < ARCS; d++) {
-          const q = o + offsets[d];
-          if (tree[q] !== side) continue;
-          const pq = parent[q];
-          if ((side === SOURCE ? cap[q * ARCS + (d ^ 1)] : cap[o * ARCS + d]) > 0) activate(q);
-          if (pq === (d ^ 1)) {
-            parent[q] = ORPHAN;
-            orphans[orphanCount++] = q;
-          }
-        }
-        tree[o] = FREE;
-        parent[o] = NONE;
-      }
-      if (parent[p] === NONE) current = -1;
-    }
-
-    const labels = new Uint8Array(g.width * g.height);
-    for (let y = 0; y < g.height; y++) {
-      for (let x = 0; x < g.width; x++) labels[y * g.width + x] = tree[at(g, x, y)] === SOURCE ? 1 : 0;
-    }
-    return labels;
-  }
-
   // ---- The cut-out at working size ----
 
   // Everything the cut needs that stays the same between brush strokes. `lean`: per working
@@ -733,9 +484,56 @@
         outer[i] = d < band || (floor && floor[i]) ? 1 : 0;
       }
     }
+    spareCrossings(f, w, h, band, outer);
     const model = { width: w, height: h, n, f, g, edges, prior, lean: lean || null, outer, fg: null, bg: null, costs: null };
     model.coarse = n >= COARSE_FROM ? coarser(model) : null;
     return model;
+  }
+
+  // A garment that runs off the picture crosses the outer band, and its colours there are
+  // not the floor's. The band's own mixture tells them apart by where else they are found:
+  // the floor's colours fill the band more than the picture's centre, a garment's fill the
+  // centre more. Pixels of the first guess's background (`outer`, changed in place) whose
+  // band colour is one of the centre's are left out of it, so that the first models do not
+  // learn the garment as floor.
+  function spareCrossings(f, w, h, band, outer) {
+    const n = w * h;
+    const inBand = new Uint8Array(n);
+    const inCentre = new Uint8Array(n);
+    for (let y = 0; y < h; y++) {
+      for (let x = 0; x < w; x++) {
+        const i = y * w + x;
+        inBand[i] = Math.min(x, y, w - 1 - x, h - 1 - y) < band ? 1 : 0;
+        inCentre[i] = x >= w / 4 && x < (3 * w) / 4 && y >= h / 4 && y < (3 * h) / 4 ? 1 : 0;
+      }
+    }
+    const bandSample = gather(f, inBand);
+    const mixture = learnMixture(bandSample.f, bandSample.indices, 3);
+    if (!mixture) return;
+    const costs = (sample) => {
+      const component = new Int32Array(sample.indices.length);
+      return { cost: mixtureCost(mixture, sample.f, component.length, new Float64Array(component.length), component), component };
+    };
+    const inBandCosts = costs(bandSample);
+    // Centre pixels count for a component only when it explains them as well as it explains
+    // most of the band, so a garment unlike any floor colour counts for none.
+    const explained = Float64Array.from(inBandCosts.cost).sort()[Math.floor(CROSSING_EXPLAINED * (inBandCosts.cost.length - 1))];
+    const bandShare = new Float64Array(mixture.k);
+    for (const c of inBandCosts.component) bandShare[c] += 1 / inBandCosts.component.length;
+    const inCentreCosts = costs(gather(f, inCentre));
+    const centreShare = new Float64Array(mixture.k);
+    inCentreCosts.component.forEach((c, s) => {
+      if (inCentreCosts.cost[s] <= explained) centreShare[c] += 1 / inCentreCosts.component.length;
+    });
+    const crossing = Array.from(centreShare, (c, k) => c >= CROSSING_CENTRE && c >= CROSSING_RATIO * bandShare[k]);
+    if (!crossing.includes(true)) return;
+    const picked = sampleIndices(outer, n);
+    const sub = new Float32Array(picked.length * DIMENSIONS);
+    picked.forEach((i, s) => sub.set(f.subarray(i * DIMENSIONS, (i + 1) * DIMENSIONS), s * DIMENSIONS));
+    const { cost, component } = costs({ f: sub, indices: picked });
+    picked.forEach((i, s) => {
+      if (cost[s] <= explained && crossing[component[s]]) outer[i] = 0;
+    });
   }
 
   // The same picture at half the size, its features the means of 2 × 2 pixels (so the models
@@ -947,11 +745,13 @@
   // a neighbour of the other label) a joint bilateral upsampling weighs the working pixels
   // around by nearness and by likeness of colour to the full-size pixel, so the outline
   // settles on the colour edge between the coarse pixels. The result is sharpened into alpha
-  // that fades over one or two pixels.
+  // that fades over one or two pixels. Returns the alpha and the band: 1 at the full-size
+  // pixels settled near the outline, the only place where the enlargement can leave a speck.
   function carry(mask, work, pixels) {
     const { width: w, height: h, data } = pixels;
     const { width: mw, height: mh, data: wd } = work;
     const alpha = new Uint8Array(w * h);
+    const band = new Uint8Array(w * h);
     const outline = new Uint8Array(mw * mh);
     for (let y = 0; y < mh; y++) {
       for (let x = 0; x < mw; x++) {
@@ -973,19 +773,31 @@
     }
     const kx = mw / w;
     const ky = mh / h;
-    const rangeScale = -1 / (2 * CARRY_COLOUR * CARRY_COLOUR);
+    // The weights' two factors from tables: nearness per offset along each axis, likeness
+    // per squared colour difference in steps of COLOUR_STEP.
+    const mxs = new Int32Array(w);
+    const nearX = new Float64Array(w * 5);
+    for (let x = 0; x < w; x++) {
+      const sx = (x + 0.5) * kx - 0.5;
+      mxs[x] = Math.min(mw - 1, Math.max(0, Math.round(sx)));
+      for (let dx = -2; dx <= 2; dx++) nearX[x * 5 + dx + 2] = Math.exp(-((mxs[x] + dx - sx) ** 2) / 2);
+    }
+    const likeness = new Float64Array(Math.ceil((3 * 255 * 255) / COLOUR_STEP) + 1);
+    for (let k = 0; k < likeness.length; k++) likeness[k] = Math.exp((-k * COLOUR_STEP) / (2 * CARRY_COLOUR * CARRY_COLOUR));
+    const nearY = new Float64Array(5);
     for (let y = 0; y < h; y++) {
       const sy = (y + 0.5) * ky - 0.5;
       const my = Math.min(mh - 1, Math.max(0, Math.round(sy)));
+      for (let dy = -2; dy <= 2; dy++) nearY[dy + 2] = Math.exp(-((my + dy - sy) ** 2) / 2);
       for (let x = 0; x < w; x++) {
-        const sx = (x + 0.5) * kx - 0.5;
-        const mx = Math.min(mw - 1, Math.max(0, Math.round(sx)));
+        const mx = mxs[x];
         const m = my * mw + mx;
         const i = y * w + x;
         if (!outline[m]) {
           alpha[i] = mask[m] ? 255 : 0;
           continue;
         }
+        band[i] = 1;
         const o = i * 4;
         const r = data[o];
         const g = data[o + 1];
@@ -995,17 +807,15 @@
         for (let dy = -2; dy <= 2; dy++) {
           const yy = my + dy;
           if (yy < 0 || yy >= mh) continue;
-          const ey = yy - sy;
           for (let dx = -2; dx <= 2; dx++) {
             const xx = mx + dx;
             if (xx < 0 || xx >= mw) continue;
-            const ex = xx - sx;
             const q = yy * mw + xx;
             const qo = q * 4;
             const cr = wd[qo] - r;
             const cg = wd[qo + 1] - g;
             const cb = wd[qo + 2] - b;
-            const weight = Math.exp(-(ex * ex + ey * ey) / 2 + rangeScale * (cr * cr + cg * cg + cb * cb));
+            const weight = nearY[dy + 2] * nearX[x * 5 + dx + 2] * likeness[((cr * cr + cg * cg + cb * cb) / COLOUR_STEP) | 0];
             total += weight;
             if (mask[q]) kept += weight;
           }
@@ -1014,12 +824,15 @@
         alpha[i] = v <= 0 ? 0 : v >= 1 ? 255 : Math.round(v * 255);
       }
     }
-    return alpha;
+    return { alpha, band };
   }
 
   // Alpha at full size after the strokes: painted pixels are fully kept or fully removed,
-  // and specks the enlargement left are dropped.
-  function finish(alpha, width, height, strokes) {
+  // and specks the enlargement left are dropped. The working size was cleaned already, so a
+  // speck can only be a bit of the band (see `carry`) that reaches no kept pixel beyond it:
+  // only the band is searched.
+  function finish(carried, width, height, strokes) {
+    const { alpha, band } = carried;
     const painted = strokes && strokes.length ? rasterStrokes(strokes, width, height, 1) : null;
     if (painted) {
       for (let i = 0; i < alpha.length; i++) {
@@ -1027,15 +840,44 @@
         else if (painted[i] === 2) alpha[i] = 0;
       }
     }
-    const solid = new Uint8Array(alpha.length);
-    for (let i = 0; i < alpha.length; i++) solid[i] = alpha[i] >= 128 ? 1 : 0;
-    const kept = parts(solid, width, height, 1);
-    const total = kept.sizes.reduce((a, b) => a + b, 0);
-    const largest = kept.sizes.reduce((a, b) => Math.max(a, b), 0);
-    const drop = kept.sizes.map((s) => s < SPECK * total && s < KEEP_PART * largest);
+    let total = 0;
+    let banded = 0;
     for (let i = 0; i < alpha.length; i++) {
-      const id = kept.label[i];
-      if (id >= 0 && drop[id] && !(painted && painted[i] === 1)) alpha[i] = 0;
+      if (alpha[i] >= 128) total++;
+      banded += band[i];
+    }
+    const seen = new Uint8Array(alpha.length);
+    const stack = new Int32Array(banded);
+    const members = new Int32Array(banded);
+    for (let s = 0; s < alpha.length; s++) {
+      if (!band[s] || seen[s] || alpha[s] < 128) continue;
+      // One 8-connected bit of the band's kept pixels; anchored when it touches a kept pixel
+      // outside the band or one the user painted to keep.
+      let top = 0;
+      let size = 0;
+      let anchored = false;
+      stack[top++] = s;
+      seen[s] = 1;
+      while (top > 0) {
+        const p = stack[--top];
+        members[size++] = p;
+        if (painted && painted[p] === 1) anchored = true;
+        const x = p % width;
+        const y = (p - x) / width;
+        for (let v = Math.max(0, y - 1); v <= Math.min(height - 1, y + 1); v++) {
+          for (let u = Math.max(0, x - 1); u <= Math.min(width - 1, x + 1); u++) {
+            const q = v * width + u;
+            if (alpha[q] < 128 || seen[q]) continue;
+            if (!band[q]) {
+              anchored = true;
+              continue;
+            }
+            seen[q] = 1;
+            stack[top++] = q;
+          }
+        }
+      }
+      if (!anchored && size < SPECK * total) for (let k = 0; k < size; k++) alpha[members[k]] = 0;
     }
     return feather(alpha, width, height);
   }
@@ -1067,8 +909,6 @@
   const api = {
     workingSize,
     reduce,
-    grid,
-    maxflow,
     prepare,
     rasterStrokes,
     solve,

@@ -155,40 +155,48 @@
     return out;
   }
 
-  // Cloth close to the garment's own colour: a small shift of it, a fine weave and soft folds.
+  // Cloth close to the garment's own colour: its mean shifted by a few levels, with a weave of
+  // its own (plain, twill or rib) and soft folds, as a sheet or a throw under the garment.
   function paleCloth(next, w, h, garmentColour) {
-    const shift = () => between(next, 8, 22) * (next() < 0.5 ? -1 : 1);
-    const base = [garmentColour[0] + shift(), garmentColour[1] + shift(), garmentColour[2] + shift()];
-    const folds = valueNoise(next, w, h, between(next, 60, 140));
+    const lift = between(next, 3, 9) * (next() < 0.5 ? -1 : 1);
+    const base = garmentColour.map((v) => v + lift + between(next, -3, 3));
+    const folds = valueNoise(next, w, h, between(next, 50, 120));
+    const depth = between(next, 4, 9);
+    const weave = pick(next, [
+      (x, y) => ((x + y) % 2 ? 1 : -1), // plain
+      (x, y) => ((((x + y) % 4) + 4) % 4 < 2 ? 1 : -1), // twill
+      (x) => (x % 3 === 0 ? -1 : 0.5), // rib
+    ]);
     return fill(w, h, (x, y) => {
-      const shade = 0.9 + 0.16 * folds(x, y);
-      const weave = ((x + y) % 2 ? 3 : -3) + between(next, -3, 3);
-      return [clamp(base[0] * shade + weave), clamp(base[1] * shade + weave), clamp(base[2] * shade + weave)];
+      const shade = 0.94 + 0.1 * folds(x, y);
+      const t = depth * weave(x, y) + between(next, -2, 2);
+      return [base[0] * shade + t, base[1] * shade + t, base[2] * shade + t];
     });
   }
 
   // A plain, gently lit floor; the garment's hard shadow is added by `composite`.
   function plainFloor(next, w, h) {
     const base = jitter(next, pick(next, [[232, 226, 214], [204, 190, 168], [176, 182, 190], [214, 200, 170], [160, 150, 140]]), 14);
-    const light = valueNoise(next, w, h, Math.max(w, h) / 2);
-    return fill(w, h, (x, y) => {
-      const k = 0.9 + 0.15 * light(x, y) + between(next, -0.012, 0.012);
-      return [base[0] * k, base[1] * k, base[2] * k];
-    });
+    return fill(w, h, () => base);
   }
 
-  // Pile with strong per-pixel noise, flecks of other colours and a blotchy pattern.
+  // Pile: strong noise from pixel to pixel, flecks of another colour, the tone mottled by a
+  // second colour in blotches, and on some rugs a lattice woven in that colour.
   function carpet(next, w, h) {
     const base = jitter(next, pick(next, PALETTE), 20);
+    const second = jitter(next, pick(next, PALETTE), 30);
     const fleck = jitter(next, pick(next, PALETTE), 30);
-    const blotch = valueNoise(next, w, h, between(next, 10, 40));
-    const depth = between(next, 0.1, 0.3);
-    const grain = between(next, 16, 34);
+    const blotch = valueNoise(next, w, h, between(next, 8, 40));
+    const mottle = between(next, 0.15, 0.6);
+    const grain = between(next, 20, 42);
+    const lattice = next() < 0.4 ? between(next, 16, 48) : 0;
+    const frac = (v) => v - Math.floor(v);
     return fill(w, h, (x, y) => {
       if (next() < 0.06) return fleck;
-      const k = 1 - depth / 2 + depth * blotch(x, y);
+      let t = mottle * blotch(x, y);
+      if (lattice && (frac((x + y) / lattice) < 0.14 || frac((x - y) / lattice) < 0.14)) t = 0.85;
       const n = between(next, -grain, grain);
-      return [clamp(base[0] * k + n), clamp(base[1] * k + n), clamp(base[2] * k + n)];
+      return [0, 1, 2].map((k) => clamp(base[k] * (1 - t) + second[k] * t + n));
     });
   }
 
@@ -204,9 +212,60 @@
     return sum.map((v) => v / Math.max(1, n));
   }
 
-  // The garment (mask 1) of `photo` pasted onto a background of `kind`, with its outline
-  // blended over one pixel as a camera would. Returns the picture and the true mask (the
-  // pasted pixels that are more garment than background).
+  // A hard shadow of the garment on the ground: its silhouette moved down and aside, the floor
+  // under it at a third to a half of its light, with an edge as sharp as the silhouette's.
+  function castShadow(next, ground, mask) {
+    const { width: w, height: h, data } = ground;
+    const dx = Math.round(between(next, 0.02, 0.06) * w * (next() < 0.5 ? -1 : 1));
+    const dy = Math.round(between(next, 0.02, 0.06) * h);
+    const dark = between(next, 0.3, 0.5);
+    for (let y = 0; y < h; y++) {
+      for (let x = 0; x < w; x++) {
+        const sx = x - dx;
+        const sy = y - dy;
+        if (sx < 0 || sy < 0 || sx >= w || sy >= h || !mask[sy * w + sx]) continue;
+        const o = (y * w + x) * 4;
+        for (let k = 0; k < 3; k++) data[o + k] *= dark;
+      }
+    }
+  }
+
+  // What a camera does to the ground: the lens softens it over a pixel, the light falls off
+  // unevenly across the frame, and the sensor adds a little noise.
+  function photograph(next, ground) {
+    const { width: w, height: h, data } = ground;
+    const soft = new Uint8ClampedArray(data.length);
+    for (let y = 0; y < h; y++) {
+      for (let x = 0; x < w; x++) {
+        const o = (y * w + x) * 4;
+        for (let k = 0; k < 3; k++) {
+          let sum = 4 * data[o + k];
+          let weight = 4;
+          for (const [u, v] of [[x - 1, y], [x + 1, y], [x, y - 1], [x, y + 1]]) {
+            if (u < 0 || v < 0 || u >= w || v >= h) continue;
+            sum += data[(v * w + u) * 4 + k];
+            weight++;
+          }
+          soft[o + k] = sum / weight;
+        }
+      }
+    }
+    const light = valueNoise(next, w, h, Math.max(w, h) / 2);
+    const tilt = [between(next, -0.08, 0.08), between(next, -0.08, 0.08)];
+    const noise = between(next, 1.5, 4);
+    for (let y = 0; y < h; y++) {
+      for (let x = 0; x < w; x++) {
+        const o = (y * w + x) * 4;
+        const k = 0.88 + 0.14 * light(x, y) + tilt[0] * (x / w - 0.5) + tilt[1] * (y / h - 0.5);
+        const n = noise * (next() + next() + next() - 1.5) * 2;
+        for (let c = 0; c < 3; c++) data[o + c] = clamp(soft[o + c] * k + n + noise * (next() - 0.5));
+      }
+    }
+  }
+
+  // The garment (mask 1) of `photo` pasted in place onto a background of `kind`, with its
+  // outline blended over one pixel as a camera would. Returns the picture and the true mask
+  // (the pasted pixels that are more garment than background).
   function composite(photo, mask, kind, seed) {
     const { width: w, height: h } = photo;
     const next = random(seed);
@@ -218,35 +277,18 @@
     else if (kind === 'pale cloth') ground = paleCloth(next, w, h, meanColour(photo, mask));
     else if (kind === 'carpet') ground = carpet(next, w, h);
     else ground = plainFloor(next, w, h);
-    if (kind === 'hard shadow') {
-      // The garment's silhouette, moved down and aside, darkens the floor with a hard edge.
-      const dx = Math.round(between(next, 0.03, 0.07) * w * (next() < 0.5 ? -1 : 1));
-      const dy = Math.round(between(next, 0.03, 0.07) * h);
-      const dark = between(next, 0.45, 0.65);
-      for (let y = 0; y < h; y++) {
-        for (let x = 0; x < w; x++) {
-          const sx = x - dx;
-          const sy = y - dy;
-          if (sx < 0 || sy < 0 || sx >= w || sy >= h || !mask[sy * w + sx]) continue;
-          const o = (y * w + x) * 4;
-          for (let k = 0; k < 3; k++) ground.data[o + k] *= dark;
-        }
-      }
-    }
-    // Alpha: the mask smoothed over a 3 × 3 window.
+    if (kind === 'hard shadow') castShadow(next, ground, mask);
+    photograph(next, ground);
+    // Alpha: the mask smoothed over a 3 × 3 window; beyond the frame counts as it is at the edge.
     const data = new Uint8ClampedArray(w * h * 4);
     const truth = new Uint8Array(w * h);
     for (let y = 0; y < h; y++) {
       for (let x = 0; x < w; x++) {
         let kept = 0;
-        let counted = 0;
-        for (let v = Math.max(0, y - 1); v <= Math.min(h - 1, y + 1); v++) {
-          for (let u = Math.max(0, x - 1); u <= Math.min(w - 1, x + 1); u++) {
-            kept += mask[v * w + u];
-            counted++;
-          }
+        for (let v = y - 1; v <= y + 1; v++) {
+          for (let u = x - 1; u <= x + 1; u++) kept += mask[Math.min(h - 1, Math.max(0, v)) * w + Math.min(w - 1, Math.max(0, u))];
         }
-        const a = mask[y * w + x] ? kept / counted : 0;
+        const a = mask[y * w + x] ? kept / 9 : 0;
         const i = y * w + x;
         for (let k = 0; k < 3; k++) data[i * 4 + k] = a * photo.data[i * 4 + k] + (1 - a) * ground.data[i * 4 + k];
         data[i * 4 + 3] = 255;

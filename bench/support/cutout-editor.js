@@ -69,38 +69,44 @@ async function editorSpeed(browser, previousUi, runs) {
   return times;
 }
 
-// Brush strokes on the 12-megapixel photo's cut-out: from the pointer lifting to the painted
-// preview drawn again, measured in the page.
-async function strokeSpeed(browser, strokes) {
-  const page = await openEditorPage(browser, path.join(root, 'ui'));
+// The editor on the 12-megapixel photo's cut-out, with the Keep brush in hand.
+async function strokePage(browser, uiDir) {
+  const page = await openEditorPage(browser, uiDir);
   await timePick(page, await twelveMegapixels(page));
   await page.locator('#brush-keep').click();
-  const canvas = page.locator('#touch-canvas');
-  const box = await canvas.boundingBox();
-  const times = [];
+  return page;
+}
+
+// One stroke, from the pointer lifting until the page has redrawn the preview and is free to
+// show it: a timer set as the pointer lifts runs only once the stroke's handling is over.
+async function timeStroke(page, i) {
+  await page.evaluate(() => {
+    window.__stroke = {};
+    document.getElementById('touch-canvas').addEventListener('pointerup', () => {
+      window.__stroke.t0 = performance.now();
+      setTimeout(() => { window.__stroke.t1 = performance.now(); }, 0);
+    }, { capture: true, once: true });
+  });
+  const box = await page.locator('#touch-canvas').boundingBox();
+  const y = box.y + box.height * (0.3 + 0.05 * i);
+  await page.mouse.move(box.x + box.width * 0.3, y);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width * 0.6, y, { steps: 6 });
+  await page.mouse.up();
+  await page.waitForFunction(() => window.__stroke.t1 !== undefined);
+  return page.evaluate(() => window.__stroke.t1 - window.__stroke.t0);
+}
+
+// Brush strokes on the 12-megapixel photo's cut-out in the current app and, when given, in a
+// baseline app (its ui/ folder), alternately in one browser.
+async function strokeSpeed(browser, strokes, baselineUi) {
+  const pages = [['current', await strokePage(browser, path.join(root, 'ui'))]];
+  if (baselineUi) pages.push(['baseline', await strokePage(browser, baselineUi)]);
+  const times = { current: [], baseline: [] };
   for (let i = 0; i < strokes; i++) {
-    await page.evaluate(() => {
-      const c = document.getElementById('touch-canvas');
-      window.__stroke = {};
-      c.addEventListener('pointerup', () => { window.__stroke.t0 = performance.now(); }, { capture: true, once: true });
-      const draw = c.getContext('2d').drawImage.bind(c.getContext('2d'));
-      // The stroke's preview is the picture and then its veil drawn onto the paint canvas.
-      let draws = 0;
-      c.getContext('2d').drawImage = (...args) => {
-        const result = draw(...args);
-        if (window.__stroke.t0 !== undefined && ++draws === 2) window.__stroke.t1 = performance.now();
-        return result;
-      };
-    });
-    const y = box.y + box.height * (0.3 + 0.05 * i);
-    await page.mouse.move(box.x + box.width * 0.3, y);
-    await page.mouse.down();
-    await page.mouse.move(box.x + box.width * 0.6, y, { steps: 6 });
-    await page.mouse.up();
-    await page.waitForFunction(() => window.__stroke.t1 !== undefined);
-    times.push(await page.evaluate(() => window.__stroke.t1 - window.__stroke.t0));
+    for (const [name, page] of pages) times[name].push(await timeStroke(page, i));
   }
-  await page.close();
+  for (const [, page] of pages) await page.close();
   return times;
 }
 

@@ -1,5 +1,5 @@
 // Helpers of the cut-out benchmark inside its page (window.CutoutBench): decoding a photo,
-// taking a garment cleanly off a plain floor, running the current and the previous lift on
+// the garment to paste from the masks the previous lift and GrabCut agree on, running the current and the previous lift on
 // a picture, and the measures (IoU, stray bits). Needs QuenImaging, QuenSegment, Composites
 // and PreviousLift (the lift before the current one, as its pure pixel functions).
 (function () {
@@ -23,30 +23,56 @@
     return QuenImaging.toCanvas(img, 1000, 0);
   }
 
-  // The garment of a photo of a plain floor, when the previous lift takes it cleanly: the fill
-  // gives nearly the same background at tolerances 20 and 40 (a plain floor and a clear
-  // outline), and the garment is one main part. Its largest parts, shrunk by one pixel so no
-  // floor rim stays on them. Null when the photo does not qualify.
-  function cleanGarment(pixels) {
-    const at = (tol) => PreviousLift.liftPixels(copy(pixels), tol);
-    const low = at(20);
-    const high = at(40);
-    const mid = at(30);
-    if (!low.ok || !high.ok || !mid.ok) return null;
-    if (Math.abs(low.removed - high.removed) > 0.02 || mid.removed < 0.3 || mid.removed > 0.85) return null;
-    const { width: w, height: h } = pixels;
+  // A mask drawn white on black, read back from its PNG (data URL) as 1 and 0.
+  async function maskOf(url) {
+    const { data, width, height } = pixelsOf(QuenImaging.toCanvas(await QuenImaging.loadImage(url), Infinity, 0));
+    const mask = new Uint8Array(width * height);
+    for (let i = 0; i < mask.length; i++) mask[i] = data[i * 4] >= 128 ? 1 : 0;
+    return mask;
+  }
+
+  // The garment to paste, from the pixels that both the previous lift and GrabCut keep
+  // (`agreed`). GrabCut cannot see a garment in the band along the frame that its rectangle
+  // leaves out (3 % of each side), so there the previous lift's pixels that join the garment
+  // count: a garment that runs off the picture still does. Specks under 1 % of it are dropped,
+  // then it is shrunk by a pixel so that no rim of the old floor comes along; the frame's edge
+  // does not shrink it.
+  function sourceGarment(agreed, previous, w, h) {
+    const bx = Math.round(0.03 * w);
+    const by = Math.round(0.03 * h);
+    const inBand = (x, y) => x < bx || y < by || x >= w - bx || y >= h - by;
     const mask = new Uint8Array(w * h);
-    for (let i = 0; i < mask.length; i++) mask[i] = mid.data[i * 4 + 3] >= 128 ? 1 : 0;
-    const parts = QuenSegment.parts(mask, w, h, 1);
-    const largest = Math.max(...parts.sizes);
-    const total = parts.sizes.reduce((a, b) => a + b, 0);
-    if (largest < 0.97 * total) return null;
-    const shrunk = new Uint8Array(w * h);
-    for (let y = 1; y < h - 1; y++) {
-      for (let x = 1; x < w - 1; x++) {
+    const stack = [];
+    for (let y = 0; y < h; y++) {
+      for (let x = 0; x < w; x++) {
         const i = y * w + x;
-        if (parts.sizes[parts.label[i]] !== largest) continue;
-        if (mask[i - 1] && mask[i + 1] && mask[i - w] && mask[i + w]) shrunk[i] = 1;
+        if (inBand(x, y) || !agreed[i]) continue;
+        mask[i] = 1;
+        stack.push(i);
+      }
+    }
+    while (stack.length) {
+      const i = stack.pop();
+      const x = i % w;
+      const y = (i - x) / w;
+      for (let v = Math.max(0, y - 1); v <= Math.min(h - 1, y + 1); v++) {
+        for (let u = Math.max(0, x - 1); u <= Math.min(w - 1, x + 1); u++) {
+          const j = v * w + u;
+          if (mask[j] || !previous[j] || !inBand(u, v)) continue;
+          mask[j] = 1;
+          stack.push(j);
+        }
+      }
+    }
+    const parts = QuenSegment.parts(mask, w, h, 1);
+    const total = parts.sizes.reduce((a, b) => a + b, 0);
+    const shrunk = new Uint8Array(w * h);
+    const at = (x, y) => mask[Math.min(h - 1, Math.max(0, y)) * w + Math.min(w - 1, Math.max(0, x))];
+    for (let y = 0; y < h; y++) {
+      for (let x = 0; x < w; x++) {
+        const i = y * w + x;
+        if (!mask[i] || parts.sizes[parts.label[i]] < 0.01 * total) continue;
+        if (at(x - 1, y) && at(x + 1, y) && at(x, y - 1) && at(x, y + 1)) shrunk[i] = 1;
       }
     }
     return shrunk;
@@ -117,5 +143,5 @@
     return canvasOf({ width, height, data }).toDataURL('image/png');
   }
 
-  window.CutoutBench = { decode, pixelsOf, canvasOf, cleanGarment, currentMask, previousMask, iou, strayBits, thumb, maskPng };
+  window.CutoutBench = { decode, pixelsOf, canvasOf, maskOf, sourceGarment, currentMask, previousMask, iou, strayBits, thumb, maskPng };
 })();

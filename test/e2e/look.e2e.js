@@ -101,8 +101,9 @@ test.describe('the look', () => {
       ['Quen Couture', '500', '11px', '1.32px', 'uppercase'],
     ]);
     // Every font came from the style sheets' data: the page asked for nothing but its own files.
-    const own = ['index.html', 'fonts.css', 'couture-font.css', 'style.css', 'engine.js', 'samples.js', 'storage.js', 'segment.js',
-      'imaging.js', 'weather.js', 'insights.js', 'pictures.js', 'app.js', 'assets/tarmolin-mark.png', 'assets/vestrolande-icon.png'];
+    const own = ['index.html', 'fonts.css', 'couture-font.css', 'style.css', 'engine.js', 'samples.js', 'storage.js', 'maxflow.js',
+      'segment.js', 'imaging.js', 'weather.js', 'insights.js', 'pictures.js', 'app.js', 'assets/tarmolin-mark.png',
+      'assets/vestrolande-icon.png'];
     expect(requested.filter((url) => !url.startsWith('data:') && !own.some((name) => url.endsWith(`/ui/${name}`)))).toEqual([]);
   });
 

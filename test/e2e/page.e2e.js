@@ -194,7 +194,8 @@ function readStructure(page) {
       preloads: [...document.querySelectorAll('link[rel=preload]')].map((l) => [l.getAttribute('href'), l.getAttribute('as'), l.parentElement.tagName]),
       scripts: [...document.querySelectorAll('script')].map((s) =>
         [s.getAttribute('src'), s.type, s.defer, s.async, s.parentElement.tagName]),
-      lastBodyChildren: [...document.body.children].slice(-11).map((el) => el.tagName + (el.id ? `#${el.id}` : '')),
+      // The file input and the toast, then the scripts.
+      lastBodyChildren: [...document.body.children].slice(-(document.scripts.length + 2)).map((el) => el.tagName + (el.id ? `#${el.id}` : '')),
       shell: [...document.querySelector('.shell').children].map((el) => `${el.tagName}.${el.className}`),
     };
   }, { IDS, HIDDEN, EMPTY, ATTRIBUTES, TEXTS, DIALOGS });
@@ -237,7 +238,8 @@ function expectStructure(s) {
   expect(s.stylesheets).toEqual(['fonts.css', 'couture-font.css', 'style.css']);
   expect(s.icon).toBe('assets/vestrolande-icon.png');
   expect(s.lang).toBe('en');
-  expect(s.scripts).toEqual(['engine.js', 'samples.js', 'storage.js', 'segment.js', 'imaging.js', 'weather.js', 'insights.js', 'pictures.js', 'app.js']
+  expect(s.scripts).toEqual(['engine.js', 'samples.js', 'storage.js', 'maxflow.js', 'segment.js', 'imaging.js', 'weather.js', 'insights.js',
+    'pictures.js', 'app.js']
     .map((src) => [src, '', false, false, 'BODY']));
   expect(s.preloads).toEqual(s.scripts.map(([src]) => [src, 'script', 'HEAD']));
   expect(s.lastBodyChildren).toEqual(['INPUT#file-input', 'DIV#toast', ...s.scripts.map(() => 'SCRIPT')]);
@@ -261,7 +263,7 @@ test.describe('the page as written', () => {
       '<link rel="stylesheet" href="style.css">',
       // The scripts run at the end of the body, one after another; asked for here, they arrive
       // while the style sheets load, instead of each once the one before it has run.
-      ...['engine', 'samples', 'storage', 'segment', 'imaging', 'weather', 'insights', 'pictures', 'app'].map((name) => `<link rel="preload" href="${name}.js" as="script">`),
+      ...['engine', 'samples', 'storage', 'maxflow', 'segment', 'imaging', 'weather', 'insights', 'pictures', 'app'].map((name) => `<link rel="preload" href="${name}.js" as="script">`),
     ]);
     expect(source.startsWith('<!DOCTYPE html>\n<html lang="en">\n')).toBe(true);
     expect(PLACEHOLDER).toHaveLength(37);

@@ -74,8 +74,10 @@ test('under the host, Today is drawn while every photo request is held; the pict
   await expect(page.locator('#look-host img.pic-wait')).toHaveCount(0);
   expect((await picturesIn(page, '#look-host')).every((picture) => picture.shown && !picture.missing && !picture.hidden)).toBe(true);
   // Made for each picture asked for (and, once they are in, for the look Style again shows next).
-  const made = fs.readdirSync(path.join(host.dataDir, 'photos')).filter((name) => name.includes('-small.'));
-  expect(made.map((name) => `/photos/${name.replace(/\.jpg$/, '')}`)).toEqual(expect.arrayContaining([...new Set(asked)]));
+  // (The last may still be on its way to the disk, as a temporary file beside its final name.)
+  const made = () => fs.readdirSync(path.join(host.dataDir, 'photos')).filter((name) => /-small\.jpg$/.test(name))
+    .map((name) => `/photos/${name.replace(/\.jpg$/, '')}`);
+  await expect.poll(made).toEqual(expect.arrayContaining([...new Set(asked)]));
 
   // A photo that is not there shows the missing card once the host has said so.
   await seed(page, host, garments({ lost: true }).doc);
@@ -114,8 +116,8 @@ test('from files, Today is drawn first, its pictures come through object URLs, a
   expect([...new Set(readOnToday.filter((id) => /-small$/.test(id)))].sort()).toEqual([...photoIds].map(smallIdOf).sort());
   expect(photoIds.size).toBeGreaterThan(1);
   expect(photoIds.size).toBeLessThan(files.length);
-  const stored = await page.evaluate(() => QuenStore.listPhotos());
-  expect(stored).toEqual(expect.arrayContaining([...photoIds].map(smallIdOf)));
+  // Small versions are stored after they are shown.
+  await expect.poll(() => page.evaluate(() => QuenStore.listPhotos())).toEqual(expect.arrayContaining([...photoIds].map(smallIdOf)));
 
   // The wardrobe's first cards read their own pictures, some of which Today never showed.
   await page.locator('.nav button[data-view="wardrobe"]').click();

@@ -1,6 +1,5 @@
-// The garment segmentation on small synthetic pictures whose true mask is known: the minimum
-// cut against brute force, the cut-out on backgrounds of several kinds, cleaning, strokes and
-// the carry back to full size.
+// The garment segmentation on small synthetic pictures whose true mask is known: the cut-out
+// on backgrounds of several kinds, cleaning, strokes and the carry back to full size.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
@@ -25,43 +24,6 @@ const iou = (mask, truth) => {
   return both / either;
 };
 
-test('the minimum cut finds the least energy on every small grid', () => {
-  const next = random(21);
-  const failures = [];
-  for (let t = 0; t < 200; t++) {
-    const w = 2 + Math.floor(next() * 3);
-    const h = 2 + Math.floor(next() * 3);
-    const g = S.grid(w, h);
-    const terminal = new Int32Array(g.W * g.H);
-    const cap = new Int32Array(g.W * g.H * g.arcs);
-    const unary = [];
-    const pairs = [];
-    for (let y = 0; y < h; y++) {
-      for (let x = 0; x < w; x++) {
-        const p = (y + 1) * g.W + x + 1;
-        terminal[p] = Math.round((next() - 0.5) * 20);
-        unary.push(terminal[p]);
-        for (const [dx, dy, d] of [[1, 0, 0], [0, 1, 2]]) {
-          if (x + dx >= w || y + dy >= h) continue;
-          const c = Math.floor(next() * 8);
-          const q = p + dx + dy * g.W;
-          cap[p * g.arcs + d] = c;
-          cap[q * g.arcs + (d ^ 1)] = c;
-          pairs.push([y * w + x, (y + dy) * w + x + dx, c]);
-        }
-      }
-    }
-    // Energy: a source capacity is paid when the pixel goes to the sink side, and so on.
-    const energy = (labels) => unary.reduce((e, u, i) => e + (u > 0 && !labels[i] ? u : u < 0 && labels[i] ? -u : 0), 0) +
-      pairs.reduce((e, [a, b, c]) => e + (labels[a] !== labels[b] ? c : 0), 0);
-    let best = Infinity;
-    for (let m = 0; m < 1 << (w * h); m++) best = Math.min(best, energy(Array.from({ length: w * h }, (_, i) => (m >> i) & 1)));
-    const got = energy(S.maxflow(g, terminal, cap));
-    if (got !== best) failures.push(`${w}×${h} grid ${t}: ${got} instead of ${best}`);
-  }
-  assert.deepEqual(failures, []);
-});
-
 // Backgrounds a garment meets, each with a garment whose mask is known.
 const W = 240;
 const H = 180;
@@ -85,6 +47,15 @@ const BACKGROUNDS = [
   }, [244, 244, 246]],
   ['two shoes, two parts', (x, y) => ((x - 75) / 40) ** 2 + ((y - 95) / 28) ** 2 <= 1 || ((x - 170) / 40) ** 2 + ((y - 95) / 28) ** 2 <= 1,
     () => () => [200, 200, 196], [40, 30, 26]],
+  ['trousers running off the bottom edge', (x, y) => Math.abs(x - 120) <= 50 && y >= 40, (next) => (x, y) => {
+    const n = (next() - 0.5) * 8;
+    const grain = 12 * Math.sin(y / 3 + Math.sin(x / 17) * 2);
+    return [170 + grain + n, 120 + grain + n, 80 + grain + n];
+  }, [50, 60, 95]],
+  ['a jumper across the frame, off both sides', (x, y) => y >= 50 + 10 * Math.sin(x / 30) && y <= 130, (next) => () => {
+    const n = (next() - 0.5) * 6;
+    return [228 + n, 226 + n, 220 + n];
+  }, [120, 40, 50]],
   ['a ring round a patch of floor', (x, y) => {
     const d = Math.max(Math.abs(x - 120) / 70, Math.abs(y - 90) / 60);
     return d <= 1 && d >= 0.45;
@@ -104,10 +75,8 @@ test('the cut-out finds the garment on backgrounds of every kind', () => {
     const result = P.liftPixels(pixels, 30);
     results.push([name, result.ok, Number(iou(kept(result, W, H), truth).toFixed(3))]);
   }
-  for (const [name, ok, score] of results) {
-    assert.equal(ok, true, name);
-    assert.ok(score >= 0.93, `${name}: IoU ${score}`);
-  }
+  const below = results.filter(([, ok, score]) => !ok || score < 0.93);
+  assert.deepEqual(below, [], `every kind at IoU ≥ 0.93: ${JSON.stringify(results)}`);
 });
 
 test('cleaning keeps large parts, drops specks, fills small holes and keeps painted parts', () => {
@@ -167,4 +136,24 @@ test('the mask goes back to full size along the colour edge between coarse pixel
   assert.deepEqual(row.slice(0, 3), [0, 0, 0], `${row}`);
   assert.deepEqual(row.slice(5), [255, 255, 255], `${row}`);
   assert.ok(row[3] < 128 && row[4] >= 128, `the edge falls between 502 and 503: ${row}`);
+});
+
+test('at full size, a bit of the outline\'s band that reaches no kept pixel beyond it is dropped as a speck', () => {
+  // 60 × 40: a kept block at the left with the band along its edge, and bits of band beside it.
+  const w = 60;
+  const h = 40;
+  const alpha = new Uint8Array(w * h);
+  const band = new Uint8Array(w * h);
+  const fill = (x0, y0, x1, y1, a, b) => {
+    for (let y = y0; y <= y1; y++) for (let x = x0; x <= x1; x++) { alpha[y * w + x] = a; band[y * w + x] = b; }
+  };
+  fill(0, 0, 29, 39, 255, 0); // the garment, away from the outline
+  fill(30, 0, 37, 39, 0, 1); // the band along its edge, cut away ...
+  fill(30, 4, 34, 8, 255, 1); // ... but for a bit joined to the garment
+  fill(33, 20, 37, 24, 255, 1); // a bit of band on its own
+  fill(48, 4, 52, 8, 255, 1); // another, painted Keep
+  const strokes = [{ keep: true, size: 1, points: [50.5, 6.5] }];
+  const out = S.finish({ alpha, band }, w, h, strokes);
+  const at = (x, y) => out[y * w + x];
+  assert.deepEqual([at(10, 10), at(32, 6), at(35, 22), at(50, 6)], [255, 255, 0, 255]);
 });
