@@ -26,7 +26,8 @@ trap 'wineserver --kill' EXIT
 wine cmd /c exit </dev/null >/dev/null 2>&1
 
 export VESTROLANDE_WRAPPER=wine
-node --test --test-concurrency=1 test/protocol/
+# Three protocol files at a time: they mostly wait on the host's timers.
+node --test --test-concurrency=3 test/protocol/
 VESTROLANDE_RECORDER="$build/host/windows_test_recorder.exe" node --test --test-timeout=120000 test/windows/wine.test.js
 # Three at a time, as in the Linux stage: much of each test waits on Wine starting the host.
 npx playwright test --grep @host --workers=3
