@@ -8,8 +8,6 @@ module.exports = defineConfig({
   testMatch: /.*\.(test|e2e)\.js$/,
   timeout: 60_000,
   workers: 2,
-  // Tests of one file spread over the workers too, so a long file does not finish alone at the end.
-  fullyParallel: true,
   reporter: [['list']],
   use: {
     browserName: 'chromium',
