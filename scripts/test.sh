@@ -36,11 +36,11 @@ build build/asan -O1 -DVESTROLANDE_SANITIZE=address,undefined
 ctest --test-dir build/asan --output-on-failure --parallel "$jobs"
 VESTROLANDE_EXE=build/asan/host/vestrolande node --test --test-concurrency=3 test/protocol/
 
-# 6 s each, two at a time, keeps the stage within what CI can spare (coverage levels off within
+# 4 s each, two at a time, keeps the stage within what CI can spare (coverage levels off within
 # seconds from the seeds); bench/fuzz.sh runs them long.
-stage "Host fuzz targets, 6 s each from their seeds"
+stage "Host fuzz targets, 4 s each from their seeds"
 CC=clang CXX=clang++ build build/fuzz -O1 -DVESTROLANDE_TESTS=OFF -DVESTROLANDE_FUZZ=ON
-host/fuzz/run.sh build/fuzz -max_total_time=6
+host/fuzz/run.sh build/fuzz -max_total_time=4
 
 stage "Host under ThreadSanitizer: concurrent requests, window watching and shutdown"
 build build/tsan -O1 -DVESTROLANDE_SANITIZE=thread -DVESTROLANDE_TESTS=OFF

@@ -21,7 +21,7 @@ async function open(page, openApp, document) {
 }
 
 for (const opening of ['files', 'served']) {
-  test.describe(`insights ${opening === 'files' ? 'from the app\'s files' : 'under the host'}`, { tag: opening === 'served' ? '@host' : [] }, () => {
+  test.describe(`insights ${opening === 'files' ? 'from the app\'s files' : 'under the host'}`, { tag: opening === 'served' ? ['@host', '@linux-host'] : [] }, () => {
     test.use({ opening });
 
     test('a known history gives its headline, most and least worn, forgotten pieces, cost per wear, calendar and CSV', async ({ page, openApp }) => {

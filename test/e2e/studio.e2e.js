@@ -273,7 +273,7 @@ async function tabTo(page, target, backwards) {
 }
 
 for (const opening of ['files', 'served']) {
-  test.describe(`keyboard only, ${opening === 'files' ? 'from the app\'s files' : 'under the host'}`, { tag: opening === 'served' ? '@host' : [] }, () => {
+  test.describe(`keyboard only, ${opening === 'files' ? 'from the app\'s files' : 'under the host'}`, { tag: opening === 'served' ? ['@host', '@linux-host'] : [] }, () => {
     test.use({ opening });
 
     test('a three-piece grid look composed, saved to the lookbook and planned without a mouse', async ({ page, openApp }) => {

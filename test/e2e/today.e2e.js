@@ -243,7 +243,7 @@ test('the weather panel: presets, flags, rain or snow, a forecast day, "Use fore
 });
 
 for (const opening of ['files', 'served']) {
-  test.describe(opening === 'files' ? 'from the app\'s files' : 'under the host', { tag: opening === 'served' ? '@host' : [] }, () => {
+  test.describe(opening === 'files' ? 'from the app\'s files' : 'under the host', { tag: opening === 'served' ? ['@host', '@linux-host'] : [] }, () => {
     test.use({ opening });
 
     test('planning, restyling a planned day, marking it worn and saving to the lookbook', async ({ page, openApp }) => {

@@ -21,7 +21,7 @@ const search = (page, name) => outcome(page, (n) => QuenWeather.searchPlaces(n),
 const fetchForecast = (page, place) => outcome(page, (p) => QuenWeather.forecast(p), place);
 
 for (const opening of ['files', 'served']) {
-  test.describe(`forecast client, ${opening === 'files' ? 'from the app\'s files' : 'served by the host'}`, { tag: opening === 'served' ? '@host' : [] }, () => {
+  test.describe(`forecast client, ${opening === 'files' ? 'from the app\'s files' : 'served by the host'}`, { tag: opening === 'served' ? ['@host', '@linux-host'] : [] }, () => {
     test.use({ opening });
 
     test('search and forecast go to the two origins with the exact query strings', async ({ page, openMeteo, context, openApp }) => {

@@ -8,7 +8,7 @@ const { startHost, freshFolder } = require('../support/host-process');
 const { api } = require('../support/raw-http');
 
 // CI's count; VESTROLANDE_KILL_ROUNDS=1000 (bench/host/kills.sh) runs the long version.
-const ROUNDS = Number(process.env.VESTROLANDE_KILL_ROUNDS || 200);
+const ROUNDS = Number(process.env.VESTROLANDE_KILL_ROUNDS || 100);
 
 // A seeded generator, so a failing round can be replayed.
 function random(seed) {

@@ -29,6 +29,8 @@ export VESTROLANDE_WRAPPER=wine
 # Three protocol files at a time: they mostly wait on the host's timers.
 node --test --test-concurrency=3 test/protocol/
 VESTROLANDE_RECORDER="$build/host/windows_test_recorder.exe" node --test --test-timeout=120000 test/windows/wine.test.js
-# Three at a time, as in the Linux stage: much of each test waits on Wine starting the host.
-npx playwright test --grep @host --workers=3
+# Three at a time, as in the Linux stage: much of each test waits on Wine starting the host. Flows
+# tagged @linux-host also run from the app's files and under the Linux host; what they ask of the
+# host (serving, saving, photos) the other @host tests ask of the Windows executable here.
+npx playwright test --grep @host --grep-invert @linux-host --workers=3
 echo "Windows stage: $((SECONDS - started)) s"
