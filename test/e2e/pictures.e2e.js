@@ -84,7 +84,8 @@ test('under the host, Today is drawn while every photo request is held; the pict
   await page.reload();
   await page.locator('.nav button[data-view="wardrobe"]').click();
   await page.locator('#search').fill('Lost');
-  await expect(page.locator('#grid .card img')).toHaveAttribute('src', /^data:image\/svg/);
+  // Known missing only once the host has answered for the small version and the photo: slow under Wine.
+  await expect(page.locator('#grid .card img')).toHaveAttribute('src', /^data:image\/svg/, { timeout: 15_000 });
   expect(await picturesIn(page, '#grid')).toEqual([expect.objectContaining({ waiting: false, missing: true, shown: true })]);
 });
 
