@@ -10,8 +10,9 @@
   const WORK_SIDE = 400; // longest side of the working picture
   const COMPONENTS = 5; // Gaussians per mixture
   const DIMENSIONS = 4; // L, a, b, texture
-  const ITERATIONS = 5; // learn-and-cut rounds of the automatic cut-out, all but the last at half size
+  const ITERATIONS = 4; // learn-and-cut rounds of the automatic cut-out, all but the last at half size
   const COARSE_FROM = 20000; // working pixels from which the learning rounds run at half size
+  const CLOSE_CALL = 0.1; // nats per pixel between two first guesses' cuts at half size
   const SHADOWS = [0.8, 0.65]; // Lab scales of the floor in shadow: half and a quarter of the light
   const SHADOW_WEIGHT = 0.25; // of a shadowed Gaussian against its own
   const TEXTURE_WEIGHT = 1.2; // texture units against Lab units
@@ -24,7 +25,9 @@
   const CROSSING_RATIO = 2; // ... and this many times its share of the band is the garment's
   const SCALE = 64; // nats to whole capacity units of the cut
   const HARD = 1 << 26; // capacity of a hard constraint
-  const VARIANCE_FLOOR = 9; // added to each Gaussian's variances: colours are never exact
+  // Added to each Gaussian's variances (L, a, b, texture): colours are never exact. Chroma
+  // gets less, so cloth on a ground of nearly its own colour still stands apart from it.
+  const VARIANCE_FLOOR = [9, 3, 3, 9];
   const MIN_SAMPLES = 40; // fewer samples than this and a mixture is not worth learning
   const KEEP_PART = 0.08; // a part smaller than this share of the largest is dropped ...
   const SPECK = 0.02; // ... and so is any smaller than this share of the garment
@@ -260,7 +263,7 @@
       const m = new Float64Array(D * D);
       for (let a = 0; a < D; a++) {
         for (let b = a; b < D; b++) {
-          const v = cov[c * D * D + a * D + b] / count[c] + (a === b ? VARIANCE_FLOOR : 0);
+          const v = cov[c * D * D + a * D + b] / count[c] + (a === b ? VARIANCE_FLOOR[a] : 0);
           m[a * D + b] = v;
           m[b * D + a] = v;
         }
@@ -471,7 +474,9 @@
     const g = grid(w, h);
     const edges = edgeCapacities(g, f);
     // The outer band first stands for the background; the garment may still run off the
-    // picture there, so it is no constraint.
+    // picture there, so it is no constraint. A floor fill joins it in a second first guess:
+    // on a ground of nearly the garment's colour the fill runs into the garment, so each
+    // guess is cut and the one whose cut its models explain best is kept.
     const band = Math.max(1, Math.round(BAND * Math.min(w, h)));
     const reach = Math.max(1, BORDER_REACH * Math.min(w, h));
     const prior = new Float32Array(n);
@@ -481,11 +486,12 @@
         const i = y * w + x;
         const d = Math.min(x, y, w - 1 - x, h - 1 - y);
         prior[i] = BORDER_PRIOR * Math.max(0, 1 - d / reach);
-        outer[i] = d < band || (floor && floor[i]) ? 1 : 0;
+        outer[i] = d < band ? 1 : 0;
       }
     }
-    spareCrossings(f, w, h, band, outer);
-    const model = { width: w, height: h, n, f, g, edges, prior, lean: lean || null, outer, fg: null, bg: null, costs: null };
+    const guesses = floor ? [outer.map((v, i) => v | floor[i]), outer] : [outer];
+    spareCrossings(f, w, h, band, guesses);
+    const model = { width: w, height: h, n, f, g, edges, prior, lean: lean || null, guesses, fg: null, bg: null, costs: null };
     model.coarse = n >= COARSE_FROM ? coarser(model) : null;
     return model;
   }
@@ -493,10 +499,10 @@
   // A garment that runs off the picture crosses the outer band, and its colours there are
   // not the floor's. The band's own mixture tells them apart by where else they are found:
   // the floor's colours fill the band more than the picture's centre, a garment's fill the
-  // centre more. Pixels of the first guess's background (`outer`, changed in place) whose
+  // centre more. Pixels of the first guesses' background (`guesses`, changed in place) whose
   // band colour is one of the centre's are left out of it, so that the first models do not
   // learn the garment as floor.
-  function spareCrossings(f, w, h, band, outer) {
+  function spareCrossings(f, w, h, band, guesses) {
     const n = w * h;
     const inBand = new Uint8Array(n);
     const inCentre = new Uint8Array(n);
@@ -527,13 +533,15 @@
     });
     const crossing = Array.from(centreShare, (c, k) => c >= CROSSING_CENTRE && c >= CROSSING_RATIO * bandShare[k]);
     if (!crossing.includes(true)) return;
-    const picked = sampleIndices(outer, n);
-    const sub = new Float32Array(picked.length * DIMENSIONS);
-    picked.forEach((i, s) => sub.set(f.subarray(i * DIMENSIONS, (i + 1) * DIMENSIONS), s * DIMENSIONS));
-    const { cost, component } = costs({ f: sub, indices: picked });
-    picked.forEach((i, s) => {
-      if (cost[s] <= explained && crossing[component[s]]) outer[i] = 0;
-    });
+    for (const outer of guesses) {
+      const picked = sampleIndices(outer, n);
+      const sub = new Float32Array(picked.length * DIMENSIONS);
+      picked.forEach((i, s) => sub.set(f.subarray(i * DIMENSIONS, (i + 1) * DIMENSIONS), s * DIMENSIONS));
+      const { cost, component } = costs({ f: sub, indices: picked });
+      picked.forEach((i, s) => {
+        if (cost[s] <= explained && crossing[component[s]]) outer[i] = 0;
+      });
+    }
   }
 
   // The same picture at half the size, its features the means of 2 × 2 pixels (so the models
@@ -545,7 +553,7 @@
     const n = cw * ch;
     const cf = new Float32Array(n * DIMENSIONS);
     const prior = new Float32Array(n);
-    const outer = new Uint8Array(n);
+    const guesses = model.guesses.map(() => new Uint8Array(n));
     const counts = new Uint8Array(n);
     for (let y = 0; y < h; y++) {
       for (let x = 0; x < w; x++) {
@@ -553,7 +561,7 @@
         const c = (y >> 1) * cw + (x >> 1);
         for (let d = 0; d < DIMENSIONS; d++) cf[c * DIMENSIONS + d] += f[i * DIMENSIONS + d];
         prior[c] += model.prior[i];
-        outer[c] |= model.outer[i];
+        guesses.forEach((outer, k) => { outer[c] |= model.guesses[k][i]; });
         counts[c]++;
       }
     }
@@ -562,7 +570,7 @@
       prior[c] /= counts[c];
     }
     const g = grid(cw, ch);
-    return { width: cw, height: ch, n, f: cf, g, edges: edgeCapacities(g, cf), prior, lean: null, outer, fg: null, bg: null, costs: null, coarse: null };
+    return { width: cw, height: ch, n, f: cf, g, edges: edgeCapacities(g, cf), prior, lean: null, guesses, fg: null, bg: null, costs: null, coarse: null };
   }
 
   // Hard constraints of the strokes at working size: 1 keep, 2 remove; later strokes win.
@@ -629,34 +637,61 @@
 
   // The automatic cut-out (and its touch-ups): learn both mixtures from a first guess (the
   // outer band background, the rest garment), then alternate cutting and learning. Strokes
-  // are hard constraints in every round and join the first guess.
+  // are hard constraints in every round and join the first guess. With two first guesses
+  // the cut with the lower energy is kept with its models. The learning rounds tell at half
+  // size which is lower; only when that is a close call are both cut at full working size.
   function solve(model, constraint, rounds = ITERATIONS) {
-    const { n, f, outer } = model;
-    let labels = new Uint8Array(n);
-    if ((!model.bg || !model.fg) && model.coarse && !constraint && rounds > 1) {
-      // All but the last round at half the size, then the last at full working size.
-      // Should that leave a side empty, the rounds run again at full working size.
-      const coarse = model.coarse;
-      const coarseLabels = solve(coarse, null, rounds - 1);
-      if (coarseLabels) {
-        const bgSelect = new Uint8Array(coarse.n);
-        for (let i = 0; i < coarse.n; i++) bgSelect[i] = 1 - coarseLabels[i];
-        model.fg = relearn(coarse.fg, coarse.f, coarseLabels, 2);
-        model.bg = relearn(coarse.bg, coarse.f, bgSelect, 1);
-        if (model.bg && model.fg) return cut(model, null, true);
-      }
-      model.fg = null;
-      model.bg = null;
+    if (model.bg && model.fg) return iterate(model, constraint, rounds);
+    const starts = model.guesses.map((outer, k) => learnt(model, k, constraint, rounds)).filter(Boolean);
+    starts.sort((a, b) => a.e - b.e);
+    const tried = starts.every((start) => start.coarse) ? starts.filter((start) => start.e - starts[0].e < CLOSE_CALL) : starts;
+    let best = null;
+    for (const start of tried) {
+      Object.assign(model, { fg: start.fg, bg: start.bg, costs: null });
+      const labels = start.coarse ? cut(model, null, true) : iterate(model, constraint, rounds);
+      const e = tried.length > 1 ? energy(model, labels) : 0;
+      if (!best || e < best.e) best = { e, labels, fg: model.fg, bg: model.bg, costs: model.costs };
     }
-    if (!model.bg || !model.fg) {
-      for (let i = 0; i < n; i++) labels[i] = outer[i] ? 0 : 1;
-      if (constraint) for (let i = 0; i < n; i++) if (constraint[i]) labels[i] = constraint[i] === 1 ? 1 : 0;
-      const bgSelect = new Uint8Array(n);
-      for (let i = 0; i < n; i++) bgSelect[i] = 1 - labels[i];
-      model.bg = relearn(null, f, bgSelect, 1);
-      model.fg = relearn(null, f, labels, 2);
-      if (!model.bg || !model.fg) return null;
+    Object.assign(model, best ? { fg: best.fg, bg: best.bg, costs: best.costs } : { fg: null, bg: null, costs: null });
+    return best ? best.labels : null;
+  }
+
+  // The mixtures to cut with from the k-th first guess: { fg, bg, e, coarse }. All but the
+  // last round run at half the size (`coarse`, with `e` their cut's energy per pixel); should
+  // that leave a side empty, or for strokes, the mixtures are learnt from the guess itself.
+  function learnt(model, k, constraint, rounds) {
+    const coarse = model.coarse;
+    if (coarse && !constraint && rounds > 1 && learnFirst(coarse, coarse.guesses[k], null)) {
+      const labels = iterate(coarse, null, rounds - 1);
+      const bgSelect = new Uint8Array(coarse.n);
+      for (let i = 0; i < coarse.n; i++) bgSelect[i] = 1 - labels[i];
+      const fg = relearn(coarse.fg, coarse.f, labels, 2);
+      const bg = relearn(coarse.bg, coarse.f, bgSelect, 1);
+      if (fg && bg) return { fg, bg, e: model.guesses.length > 1 ? energy(coarse, labels) / coarse.n : 0, coarse: true };
     }
+    if (!learnFirst(model, model.guesses[k], constraint)) return null;
+    return { fg: model.fg, bg: model.bg, e: 0, coarse: false };
+  }
+
+  // Both mixtures learnt afresh from a first guess: `outer` background, the rest garment,
+  // strokes over both. False when a side has too few pixels to learn from.
+  function learnFirst(model, outer, constraint) {
+    const { n, f } = model;
+    const labels = new Uint8Array(n);
+    for (let i = 0; i < n; i++) labels[i] = outer[i] ? 0 : 1;
+    if (constraint) for (let i = 0; i < n; i++) if (constraint[i]) labels[i] = constraint[i] === 1 ? 1 : 0;
+    const bgSelect = new Uint8Array(n);
+    for (let i = 0; i < n; i++) bgSelect[i] = 1 - labels[i];
+    model.bg = relearn(null, f, bgSelect, 1);
+    model.fg = relearn(null, f, labels, 2);
+    model.costs = null;
+    return Boolean(model.bg && model.fg);
+  }
+
+  // Rounds of cutting and learning from the current mixtures; the last cut's labels.
+  function iterate(model, constraint, rounds) {
+    const { n, f } = model;
+    let labels = null;
     for (let round = 0; round < rounds; round++) {
       labels = cut(model, constraint, round === rounds - 1);
       if (round === rounds - 1) break;
@@ -669,6 +704,23 @@
       model.bg = bg;
     }
     return labels;
+  }
+
+  // What a cut costs under the mixtures it was made with (in nats): each pixel's cost on its
+  // side, and the smoothness of every pair of neighbours it separates.
+  function energy(model, labels) {
+    const { n, width: w, height: h, g, edges, prior, lean } = model;
+    const { costF, costB } = model.costs;
+    let total = 0;
+    for (let i = 0; i < n; i++) total += labels[i] ? costF[i] + prior[i] + (lean ? lean[i] : 0) : costB[i];
+    let separated = 0;
+    for (let y = 0; y < h; y++) {
+      for (let x = 0, i = y * w, p = at(g, 0, y); x < w; x++, i++, p++) {
+        if (x + 1 < w && labels[i] !== labels[i + 1]) separated += edges[p * ARCS];
+        if (y + 1 < h && labels[i] !== labels[i + w]) separated += edges[p * ARCS + 2];
+      }
+    }
+    return total + separated / SCALE;
   }
 
   // ---- Cleaning ----

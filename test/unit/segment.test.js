@@ -45,6 +45,10 @@ const BACKGROUNDS = [
     const n = (next() - 0.5) * 4;
     return [214 + n, 208 + n, 196 + n];
   }, [244, 244, 246]],
+  ['cloth a few levels off the garment\'s colour, which a floor fill runs into', shirt, (next) => () => {
+    const n = (next() - 0.5) * 4;
+    return [186 + n, 126 + n, 116 + n];
+  }, [180, 120, 110]],
   ['two shoes, two parts', (x, y) => ((x - 75) / 40) ** 2 + ((y - 95) / 28) ** 2 <= 1 || ((x - 170) / 40) ** 2 + ((y - 95) / 28) ** 2 <= 1,
     () => () => [200, 200, 196], [40, 30, 26]],
   ['trousers running off the bottom edge', (x, y) => Math.abs(x - 120) <= 50 && y >= 40, (next) => (x, y) => {
