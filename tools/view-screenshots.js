@@ -10,6 +10,7 @@
 // A fixed Wednesday, 16 December 2026; Open-Meteo is never reached.
 //   node tools/view-screenshots.js            writes build/screenshots/*.png
 //   node tools/view-screenshots.js insights   only the Insights, wash and laundry screenshots
+//   node tools/view-screenshots.js photos     only the wardrobe, Today and editor with real photos
 'use strict';
 
 const fs = require('node:fs');
@@ -276,6 +277,13 @@ async function main() {
     if (process.argv[2] === 'insights') {
       await page.goto(fileUrl);
       await insights(page);
+      return;
+    }
+    if (process.argv[2] === 'photos') {
+      await page.goto(fileUrl);
+      await page.getByRole('button', { name: 'Sample wardrobe' }).click();
+      await page.locator('#look-host .flatlay').waitFor();
+      await wardrobe(page);
       return;
     }
     await today(page);
