@@ -13,7 +13,7 @@
   const ITERATIONS = 4; // learn-and-cut rounds of the automatic cut-out, all but the last at half size
   const COARSE_FROM = 20000; // working pixels from which the learning rounds run at half size
   const CLOSE_CALL = 0.1; // nats per pixel between two first guesses' cuts at half size
-  const SHADOWS = [0.8, 0.65]; // Lab scales of the floor in shadow: half and a quarter of the light
+  const SHADOWS = [0.8, 0.65, 0.5]; // Lab scales of the floor in shadow: a half, a quarter and an eighth of the light
   const SHADOW_WEIGHT = 0.25; // of a shadowed Gaussian against its own
   const TEXTURE_WEIGHT = 1.2; // texture units against Lab units
   const SMOOTHNESS = 40; // weight of an edge between two alike neighbours, in nats
