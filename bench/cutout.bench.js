@@ -253,7 +253,7 @@ async function main() {
     const { editorSpeed, strokeSpeed, previousApp } = require('./support/cutout-editor');
     if (wanted('speed')) {
       const previousUi = previousApp(commit, path.join(outDir, 'previous-ui'));
-      const pick = await editorSpeed(browser, previousUi, 5);
+      const pick = await editorSpeed(browser, previousUi, 9);
       console.log(`Editor, 12-megapixel JPEG (${pick.megabytes} MB) from the pick to the lifted preview, alternating runs in one browser:`);
       console.log(`  current  median ${Math.round(median(pick.current))} ms (runs ${pick.current.map(Math.round).join(', ')}; target 600 ms)`);
       console.log(`  previous median ${Math.round(median(pick.previous))} ms (runs ${pick.previous.map(Math.round).join(', ')})`);

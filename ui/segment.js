@@ -10,7 +10,7 @@
   const WORK_SIDE = 400; // longest side of the working picture
   const COMPONENTS = 5; // Gaussians per mixture
   const DIMENSIONS = 4; // L, a, b, texture
-  const ITERATIONS = 4; // learn-and-cut rounds of the automatic cut-out, all but the last at half size
+  const ITERATIONS = 3; // learn-and-cut rounds of the automatic cut-out, all but the last at half size
   const COARSE_FROM = 20000; // working pixels from which the learning rounds run at half size
   const CLOSE_CALL = 0.1; // nats per pixel between two first guesses' cuts at half size
   const SHADOWS = [0.8, 0.65, 0.5]; // Lab scales of the floor in shadow: a half, a quarter and an eighth of the light
