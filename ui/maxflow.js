@@ -39,6 +39,9 @@
     const orphans = new Int32Array(N);
     let head = 0;
     let tail = 0;
+    // Residual capacity of the arc from p in direction d, as a tree of this side grows along
+    // it: outwards from the source, inwards towards the sink.
+    const open = (side, p, d) => (side === SOURCE ? cap[p * ARCS + d] : cap[(p + offsets[d]) * ARCS + (d ^ 1)]);
     const activate = (p) => {
       if (queued[p]) return;
       queued[p] = 1;
@@ -80,49 +83,31 @@
         if (p < 0) break;
       }
       // Grow the tree of p until it meets the other tree.
+      const side = tree[p];
       let from = -1;
       let dir = -1;
-      if (tree[p] === SOURCE) {
-        for (let d = 0; d < ARCS; d++) {
-          if (cap[p * ARCS + d] === 0) continue;
-          const q = p + offsets[d];
-          const t = tree[q];
-          if (t === FREE) {
-            tree[q] = SOURCE;
-            parent[q] = d ^ 1;
-            stamp[q] = stamp[p];
-            dist[q] = dist[p] + 1;
-            activate(q);
-          } else if (t === SINK) {
-            from = p;
-            dir = d;
-            break;
-          } else if (t === SOURCE && stamp[q] <= stamp[p] && dist[q] > dist[p]) {
+      for (let d = 0; d < ARCS; d++) {
+        if (open(side, p, d) === 0) continue;
+        const q = p + offsets[d];
+        const t = tree[q];
+        if (t === FREE) {
+          tree[q] = side;
+          parent[q] = d ^ 1;
+          stamp[q] = stamp[p];
+          dist[q] = dist[p] + 1;
+          activate(q);
+        } else if (t === side) {
+          if (stamp[q] <= stamp[p] && dist[q] > dist[p]) {
             parent[q] = d ^ 1;
             stamp[q] = stamp[p];
             dist[q] = dist[p] + 1;
           }
-        }
-      } else {
-        for (let d = 0; d < ARCS; d++) {
-          const q = p + offsets[d];
-          if (cap[q * ARCS + (d ^ 1)] === 0) continue;
-          const t = tree[q];
-          if (t === FREE) {
-            tree[q] = SINK;
-            parent[q] = d ^ 1;
-            stamp[q] = stamp[p];
-            dist[q] = dist[p] + 1;
-            activate(q);
-          } else if (t === SOURCE) {
-            from = q;
-            dir = d ^ 1;
-            break;
-          } else if (t === SINK && stamp[q] <= stamp[p] && dist[q] > dist[p]) {
-            parent[q] = d ^ 1;
-            stamp[q] = stamp[p];
-            dist[q] = dist[p] + 1;
-          }
+        } else {
+          // The other tree (walls have no open arcs): the arc that joins the two, from the
+          // source's side to the sink's.
+          from = side === SOURCE ? p : q;
+          dir = side === SOURCE ? d : d ^ 1;
+          break;
         }
       }
       time++;
@@ -199,7 +184,7 @@
         for (let d = 0; d < ARCS; d++) {
           const q = o + offsets[d];
           if (tree[q] !== side) continue;
-          if ((side === SOURCE ? cap[q * ARCS + (d ^ 1)] : cap[o * ARCS + d]) === 0) continue;
+          if (open(side, q, d ^ 1) === 0) continue;
           let j = q;
           let length = 0;
           for (;;) {
@@ -240,7 +225,7 @@
           const q = o + offsets[d];
           if (tree[q] !== side) continue;
           const pq = parent[q];
-          if ((side === SOURCE ? cap[q * ARCS + (d ^ 1)] : cap[o * ARCS + d]) > 0) activate(q);
+          if (open(side, q, d ^ 1) > 0) activate(q);
           if (pq === (d ^ 1)) {
             parent[q] = ORPHAN;
             orphans[orphanCount++] = q;

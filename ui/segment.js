@@ -375,6 +375,13 @@
     return gaussians(sub, indices, assign, model.k) || learnMixture(sub, indices, seed);
   }
 
+  // Both sides' mixtures learnt again from a cut (labels 1 garment, 0 background), each from
+  // its previous mixture when there is one: { fg, bg }, a side null when it cannot be learnt.
+  function relearnSides(fg, bg, f, labels) {
+    const background = labels.map((v) => 1 - v);
+    return { fg: relearn(fg, f, labels, 2), bg: relearn(bg, f, background, 1) };
+  }
+
   // The background's mixture with each Gaussian also in shadow: the floor under a garment's
   // shadow keeps its hue and texture while its light drops (in Lab, L + 16, a and b shrink
   // by the cube root of the light's share). The shadowed copies weigh less, so a garment of
@@ -663,10 +670,7 @@
     const coarse = model.coarse;
     if (coarse && !constraint && rounds > 1 && learnFirst(coarse, coarse.guesses[k], null)) {
       const labels = iterate(coarse, null, rounds - 1);
-      const bgSelect = new Uint8Array(coarse.n);
-      for (let i = 0; i < coarse.n; i++) bgSelect[i] = 1 - labels[i];
-      const fg = relearn(coarse.fg, coarse.f, labels, 2);
-      const bg = relearn(coarse.bg, coarse.f, bgSelect, 1);
+      const { fg, bg } = relearnSides(coarse.fg, coarse.bg, coarse.f, labels);
       if (fg && bg) return { fg, bg, e: model.guesses.length > 1 ? energy(coarse, labels) / coarse.n : 0, coarse: true };
     }
     if (!learnFirst(model, model.guesses[k], constraint)) return null;
@@ -680,25 +684,18 @@
     const labels = new Uint8Array(n);
     for (let i = 0; i < n; i++) labels[i] = outer[i] ? 0 : 1;
     if (constraint) for (let i = 0; i < n; i++) if (constraint[i]) labels[i] = constraint[i] === 1 ? 1 : 0;
-    const bgSelect = new Uint8Array(n);
-    for (let i = 0; i < n; i++) bgSelect[i] = 1 - labels[i];
-    model.bg = relearn(null, f, bgSelect, 1);
-    model.fg = relearn(null, f, labels, 2);
-    model.costs = null;
+    Object.assign(model, relearnSides(null, null, f, labels), { costs: null });
     return Boolean(model.bg && model.fg);
   }
 
   // Rounds of cutting and learning from the current mixtures; the last cut's labels.
   function iterate(model, constraint, rounds) {
-    const { n, f } = model;
+    const { f } = model;
     let labels = null;
     for (let round = 0; round < rounds; round++) {
       labels = cut(model, constraint, round === rounds - 1);
       if (round === rounds - 1) break;
-      const bgSelect = new Uint8Array(n);
-      for (let i = 0; i < n; i++) bgSelect[i] = 1 - labels[i];
-      const fg = relearn(model.fg, f, labels, 2);
-      const bg = relearn(model.bg, f, bgSelect, 1);
+      const { fg, bg } = relearnSides(model.fg, model.bg, f, labels);
       if (!fg || !bg) break;
       model.fg = fg;
       model.bg = bg;
