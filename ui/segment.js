@@ -13,7 +13,8 @@
   const ITERATIONS = 3; // learn-and-cut rounds of the automatic cut-out, all but the last at half size
   const COARSE_FROM = 20000; // working pixels from which the learning rounds run at half size
   const CLOSE_CALL = 0.1; // nats per pixel between two first guesses' cuts at half size
-  const SHADOWS = [0.8, 0.65, 0.5]; // Lab scales of the floor in shadow: a half, a quarter and an eighth of the light
+  const SHADOWS = [0.8, 0.65, 0.5, 0.4]; // Lab scales of the floor in shadow: a half, a quarter, an eighth and a sixteenth of the light
+  const SHADOW_SPREAD = 0.08; // of a shadowed colour's Lab distance from black: how far its level reaches along that line
   const SHADOW_WEIGHT = 0.25; // of a shadowed Gaussian against its own
   const TEXTURE_WEIGHT = 1.2; // texture units against Lab units
   const SMOOTHNESS = 40; // weight of an edge between two alike neighbours, in nats
@@ -386,6 +387,8 @@
   // shadow keeps its hue and texture while its light drops (in Lab, L + 16, a and b shrink
   // by the cube root of the light's share). The shadowed copies weigh less, so a garment of
   // exactly the floor's darker colour still reads as garment where the evidence is even.
+  // Each copy also reaches along the line towards black, so a shadow whose light falls
+  // between the levels is still the floor's.
   function withShadows(model) {
     const D = DIMENSIONS;
     const k = model.k * (1 + SHADOWS.length);
@@ -406,9 +409,25 @@
         }
         // Covariance scaled by c² in three dimensions: the log determinant grows by 6 ln c.
         out.logNorm[t] = model.logNorm[m] + Math.log(SHADOW_WEIGHT) - 3 * Math.log(c);
+        widenTowardsBlack(out, t);
       }
     });
     return out;
+  }
+
+  // Adds variance along the t-th Gaussian's line towards black (L + 16, a and b scaled alike):
+  // the covariance gains u uᵀ, its inverse by Sherman–Morrison, its log determinant log(1 + uᵀ Σ⁻¹ u).
+  function widenTowardsBlack(model, t) {
+    const D = DIMENSIONS;
+    const { mean, inverse } = model;
+    const u = [SHADOW_SPREAD * (mean[t * D] + 16), SHADOW_SPREAD * mean[t * D + 1], SHADOW_SPREAD * mean[t * D + 2], 0];
+    const q = t * D * D;
+    const iu = [0, 0, 0, 0];
+    for (let a = 0; a < D; a++) for (let b = 0; b < D; b++) iu[a] += inverse[q + a * D + b] * u[b];
+    let grow = 1;
+    for (let a = 0; a < D; a++) grow += u[a] * iu[a];
+    for (let a = 0; a < D; a++) for (let b = 0; b < D; b++) inverse[q + a * D + b] -= (iu[a] * iu[b]) / grow;
+    model.logNorm[t] -= 0.5 * Math.log(grow);
   }
 
   // ---- Minimum cut ----

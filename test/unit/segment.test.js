@@ -54,6 +54,11 @@ const BACKGROUNDS = [
     const k = shirt(x - 10, y - 8) ? 0.4 : 1;
     return [214 * k + n, 200 * k + n, 170 * k + n];
   }, [200, 90, 120]],
+  ['a harder shadow, at 30 % of the floor\'s values: under a tenth of its light', shirt, (next) => (x, y) => {
+    const n = (next() - 0.5) * 6;
+    const k = shirt(x - 12, y - 10) ? 0.3 : 1;
+    return [214 * k + n, 200 * k + n, 170 * k + n];
+  }, [200, 90, 120]],
   ['two shoes, two parts', (x, y) => ((x - 75) / 40) ** 2 + ((y - 95) / 28) ** 2 <= 1 || ((x - 170) / 40) ** 2 + ((y - 95) / 28) ** 2 <= 1,
     () => () => [200, 200, 196], [40, 30, 26]],
   ['trousers running off the bottom edge', (x, y) => Math.abs(x - 120) <= 50 && y >= 40, (next) => (x, y) => {
