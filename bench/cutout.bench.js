@@ -18,7 +18,7 @@
 //               and kind in build/bench/;
 //   photos      the real photos: lift rate, over-lift (more than 88 % removed), stray bits per
 //               cut-out (separate specks under 2 % of the garment), for both lifts; contact sheets;
-//   speed       the editor: a 12-megapixel JPEG from the pick to the lifted preview, the current
+//   speed       the editor: 12-megapixel JPEGs, a new one each pick, from the pick to the lifted preview, the current
 //               app and the previous one alternately in one run, and one brush stroke to its preview;
 //   strokes     the brush strokes alone (with --stroke-baseline REV, alternately with the app of
 //               that revision).
@@ -254,7 +254,7 @@ async function main() {
     if (wanted('speed')) {
       const previousUi = previousApp(commit, path.join(outDir, 'previous-ui'));
       const pick = await editorSpeed(browser, previousUi, 9);
-      console.log(`Editor, 12-megapixel JPEG (${pick.megabytes} MB) from the pick to the lifted preview, alternating runs in one browser:`);
+      console.log(`Editor, 12-megapixel JPEGs (${Math.min(...pick.megabytes).toFixed(1)}–${Math.max(...pick.megabytes).toFixed(1)} MB, a new photo each pick) from the pick to the lifted preview, alternating runs in one browser:`);
       console.log(`  current  median ${Math.round(median(pick.current))} ms (runs ${pick.current.map(Math.round).join(', ')}; target 600 ms)`);
       console.log(`  previous median ${Math.round(median(pick.previous))} ms (runs ${pick.previous.map(Math.round).join(', ')})`);
     }

@@ -47,20 +47,24 @@ const closeEditor = async (page) => {
   await page.waitForFunction(() => !document.getElementById('piece-dialog').open);
 };
 
-async function twelveMegapixels(page) {
-  const jpeg = Buffer.from(await page.evaluate(() =>
-    SyntheticPhotos.garmentOnFloor({ width: 4000, height: 3000, seed: 9 }).dataUrl.split(',')[1]), 'base64');
-  return { name: 'twelve-megapixels.jpg', mimeType: 'image/jpeg', buffer: jpeg };
+// A 12-megapixel JPEG of a garment on a floor, a different photo for each seed: the browser
+// keeps the pictures it has decoded, and each pick of a user's is a photo it has not seen.
+async function twelveMegapixels(page, seed) {
+  const jpeg = Buffer.from(await page.evaluate((s) =>
+    SyntheticPhotos.garmentOnFloor({ width: 4000, height: 3000, seed: s }).dataUrl.split(',')[1], seed), 'base64');
+  return { name: `twelve-megapixels-${seed}.jpg`, mimeType: 'image/jpeg', buffer: jpeg };
 }
 
 async function editorSpeed(browser, previousUi, runs) {
   const current = await openEditorPage(browser, path.join(root, 'ui'));
   const previous = await openEditorPage(browser, previousUi);
-  const file = await twelveMegapixels(current);
-  const times = { current: [], previous: [], megabytes: (file.buffer.length / 1e6).toFixed(1) };
+  const times = { current: [], previous: [], megabytes: [] };
   for (let i = 0; i < runs; i++) {
-    for (const [name, page] of [['current', current], ['previous', previous]]) {
-      times[name].push(await timePick(page, file));
+    // Two new photos a round, the apps taking them in turn.
+    const pair = [await twelveMegapixels(current, 9 + 2 * i), await twelveMegapixels(current, 10 + 2 * i)];
+    times.megabytes.push(...pair.map((file) => file.buffer.length / 1e6));
+    for (const [k, [name, page]] of [['current', current], ['previous', previous]].entries()) {
+      times[name].push(await timePick(page, pair[(k + i) % 2]));
       await closeEditor(page);
     }
   }
@@ -72,7 +76,7 @@ async function editorSpeed(browser, previousUi, runs) {
 // The editor on the 12-megapixel photo's cut-out, with the Keep brush in hand.
 async function strokePage(browser, uiDir) {
   const page = await openEditorPage(browser, uiDir);
-  await timePick(page, await twelveMegapixels(page));
+  await timePick(page, await twelveMegapixels(page, 9));
   await page.locator('#brush-keep').click();
   return page;
 }
