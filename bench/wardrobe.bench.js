@@ -41,8 +41,7 @@ async function liftQuality(page) {
       results.push(await page.evaluate(async (b64) => {
         const file = new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], 'photo.jpg', { type: 'image/jpeg' });
         const t0 = performance.now();
-        const img = await QuenImaging.loadImage(await QuenImaging.fileToDataUrl(file));
-        const base = QuenImaging.toCanvas(img, 1000, 0);
+        const base = await QuenImaging.loadPhoto(file, 1000);
         const lift = QuenImaging.liftBackground(base, 30);
         const kept = lift.ok ? lift.canvas : base;
         const preview = kept.toDataURL('image/png');

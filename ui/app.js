@@ -1873,7 +1873,8 @@
   const VEIL = 200; // of 255: how far what the cut-out leaves out fades while touching up
   const collate = new Intl.Collator().compare;
 
-  // The editor's whole state; one record for the life of the page.
+  // The editor's whole state; one record for the life of the page. `img` is the photo as a
+  // canvas at most PHOTO_SIDE on its longer side, `base` that turned as the user asked.
   const pd = {
     queue: [], index: 0, added: 0, mode: 'new', item: null, img: null, base: null, canvas: null,
     cut: false, rotate: 0, lift: true, tol: DEFAULT_TOL, photoDirty: false, nameTouched: false,
@@ -2044,7 +2045,7 @@
       throw new Error('This is a drawing (SVG), not a photo. Choose a JPEG, PNG or WebP photo.');
     }
     if (await cutShort(file)) throw new Error('This photo is incomplete (the file ends too early). Copy it again from the camera or phone.');
-    return QuenImaging.loadImage(await QuenImaging.fileToDataUrl(file));
+    return QuenImaging.loadPhoto(file, PHOTO_SIDE);
   }
 
   /**
@@ -2206,7 +2207,8 @@
 
   function reprocess() {
     if (!pd.img) return;
-    pd.base = QuenImaging.toCanvas(pd.img, PHOTO_SIDE, pd.rotate);
+    // The photo is already at its working size; only a turn needs a new canvas.
+    pd.base = pd.rotate % 360 === 0 ? pd.img : QuenImaging.toCanvas(pd.img, PHOTO_SIDE, pd.rotate);
     pd.session = pd.lift ? QuenImaging.cutout(pd.base, pd.tol) : null;
     showCut();
   }
@@ -2427,7 +2429,7 @@
       }
       const img = await QuenImaging.loadImage(data);
       if (!stillHere()) return;
-      pd.img = img;
+      pd.img = QuenImaging.toCanvas(img, PHOTO_SIDE, 0);
       $('lift-note').textContent = '';
       syncPhotoTools();
     } catch {
@@ -2443,7 +2445,7 @@
       input.remove();
       if (!file) return;
       try {
-        const img = await QuenImaging.loadImage(await QuenImaging.fileToDataUrl(file));
+        const img = await QuenImaging.loadPhoto(file, PHOTO_SIDE);
         if (mine !== opening || !$('piece-dialog').open) return;
         Object.assign(pd, { img, rotate: 0, lift: true, photoDirty: true, colorsTouched: false, strokes: [] });
         $('lift').checked = true;

@@ -523,18 +523,27 @@
     });
   }
 
-  function fileToDataUrl(file) {
-    return new Promise((resolve, reject) => {
-      const failed = () => reject(new Error('This file could not be read.'));
-      try {
-        const reader = new FileReader();
-        reader.onload = () => resolve(reader.result);
-        reader.onerror = failed;
-        reader.readAsDataURL(file);
-      } catch (error) {
-        failed();
-      }
-    });
+  // A picked photo file, decoded away from the page's thread (turned as its camera recorded)
+  // and drawn at most `maxSide` pixels on its longer side: nothing needs more, and a
+  // 12-megapixel photo is then not held whole.
+  async function loadPhoto(file, maxSide) {
+    let bytes;
+    try {
+      bytes = await file.arrayBuffer();
+    } catch {
+      throw new Error('This file could not be read.');
+    }
+    let bitmap;
+    try {
+      bitmap = await createImageBitmap(new Blob([bytes], { type: file.type }), { imageOrientation: 'from-image' });
+    } catch {
+      throw new Error('This image could not be opened. Try a JPEG or PNG.');
+    }
+    try {
+      return toCanvas(bitmap, maxSide, 0);
+    } finally {
+      bitmap.close();
+    }
   }
 
   function toCanvas(img, maxSide, rotate) {
@@ -619,6 +628,6 @@
   if (typeof module === 'object' && module && module.exports) {
     module.exports = pixelWork;
   } else {
-    window.QuenImaging = Object.freeze({ loadImage, fileToDataUrl, toCanvas, liftBackground, cutout, readColours, encode });
+    window.QuenImaging = Object.freeze({ loadImage, loadPhoto, toCanvas, liftBackground, cutout, readColours, encode });
   }
 })();

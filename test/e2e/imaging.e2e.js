@@ -196,6 +196,28 @@ test('toCanvas reduces to the longest side, never enlarges, and turns clockwise'
   expect(r.odd).toEqual([1000, 3]);
 });
 
+test('a picked photo comes in reduced to the longest side and turned as the camera recorded', async ({ page }) => {
+  const r = await page.evaluate(async () => {
+    const colourAt = (c, x, y) => {
+      const d = c.getContext('2d').getImageData(x, y, 1, 1).data;
+      return [d[0], d[1], d[2]].map((v) => (v > 127 ? 1 : 0)).join('');
+    };
+    const corners = (c) => [colourAt(c, 4, 4), colourAt(c, c.width - 5, 4), colourAt(c, 4, c.height - 5), colourAt(c, c.width - 5, c.height - 5)];
+    // The quarters as a camera's JPEG, 2400 × 1600, with and without an EXIF orientation of 6
+    // (turn a quarter clockwise to show).
+    const upright = QuenImaging.toCanvas(await QuenImaging.loadImage(SyntheticPhotos.quarters({ width: 2400, height: 1600 }).dataUrl), 2400, 0);
+    const jpeg = Uint8Array.from(atob(upright.toDataURL('image/jpeg', 0.9).split(',')[1]), (c) => c.charCodeAt(0));
+    const exif = [0xff, 0xe1, 0x00, 0x22, 0x45, 0x78, 0x69, 0x66, 0x00, 0x00, 0x4d, 0x4d, 0x00, 0x2a, 0x00, 0x00, 0x00, 0x08,
+      0x00, 0x01, 0x01, 0x12, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00];
+    const turned = new Uint8Array([...jpeg.slice(0, 2), ...exif, ...jpeg.slice(2)]);
+    const plain = await QuenImaging.loadPhoto(new File([jpeg], 'a.jpg', { type: 'image/jpeg' }), 1000);
+    const fromCamera = await QuenImaging.loadPhoto(new File([turned], 'b.jpg', { type: 'image/jpeg' }), 1000);
+    return { plain: [plain.width, plain.height, ...corners(plain)], camera: [fromCamera.width, fromCamera.height, ...corners(fromCamera)] };
+  });
+  expect(r.plain).toEqual([1000, 667, '100', '010', '001', '110']);
+  expect(r.camera).toEqual([667, 1000, '001', '100', '110', '010']);
+});
+
 test('loading and reading failures carry the texts the editor shows', async ({ page }) => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vestrolande-photo-'));
   try {
@@ -209,17 +231,17 @@ test('loading and reading failures carry the texts the editor shows', async ({ p
     });
     await page.setInputFiles('#photo-under-test', file);
     const read = await page.evaluate(async () => {
-      const url = await QuenImaging.fileToDataUrl(document.getElementById('photo-under-test').files[0]);
-      const img = await QuenImaging.loadImage(url);
-      return [url.slice(0, 22), img.naturalWidth];
+      const canvas = await QuenImaging.loadPhoto(document.getElementById('photo-under-test').files[0], 1000);
+      return [canvas.width, canvas.height];
     });
-    expect(read).toEqual(['data:image/png;base64,', 1]);
+    expect(read).toEqual([1, 1]);
     fs.rmSync(file); // the picked file is gone from the disk when it is read again
     const failures = await page.evaluate(async () => {
       const message = (p) => p.then(() => 'resolved', (e) => e.message);
       return [
-        await message(QuenImaging.fileToDataUrl(document.getElementById('photo-under-test').files[0])),
-        await message(QuenImaging.fileToDataUrl('not a file')),
+        await message(QuenImaging.loadPhoto(document.getElementById('photo-under-test').files[0], 1000)),
+        await message(QuenImaging.loadPhoto('not a file', 1000)),
+        await message(QuenImaging.loadPhoto(new File(['not a picture'], 'shirt.jpg', { type: 'image/jpeg' }), 1000)),
         await message(QuenImaging.loadImage('data:image/png;base64,AAAA')),
         await message(QuenImaging.loadImage('data:text/plain;base64,aGVsbG8=')),
       ];
@@ -227,6 +249,7 @@ test('loading and reading failures carry the texts the editor shows', async ({ p
     expect(failures).toEqual([
       'This file could not be read.',
       'This file could not be read.',
+      'This image could not be opened. Try a JPEG or PNG.',
       'This image could not be opened. Try a JPEG or PNG.',
       'This image could not be opened. Try a JPEG or PNG.',
     ]);
