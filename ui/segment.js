@@ -322,10 +322,12 @@
   }
 
   // Per pixel, −log of the density of its most likely component (in nats, within log K of the
-  // mixture's own), and that component.
+  // mixture's own), and that component. Components are tried from the highest peak down, and
+  // the rest skipped once none of their peaks can beat the best found: the result is the same.
   function mixtureCost(model, f, n, cost, component) {
     const D = DIMENSIONS;
     const { mean, inverse: inv, logNorm, k } = model;
+    const order = Array.from({ length: k }, (_, c) => c).sort((a, b) => logNorm[b] - logNorm[a] || a - b);
     for (let i = 0; i < n; i++) {
       const o = i * D;
       const f0 = f[o];
@@ -334,7 +336,9 @@
       const f3 = f[o + 3];
       let best = -Infinity;
       let bestC = 0;
-      for (let c = 0; c < k; c++) {
+      for (let j = 0; j < k; j++) {
+        const c = order[j];
+        if (logNorm[c] <= best) break;
         const m = c * D;
         const v0 = f0 - mean[m];
         const v1 = f1 - mean[m + 1];
