@@ -525,18 +525,18 @@
 
   // A picked photo file, decoded away from the page's thread (turned as its camera recorded)
   // and drawn at most `maxSide` pixels on its longer side: nothing needs more, and a
-  // 12-megapixel photo is then not held whole.
+  // 12-megapixel photo is then not held whole. Only when it fails is the file read here, to
+  // tell a file that cannot be read from one that is no picture.
   async function loadPhoto(file, maxSide) {
-    let bytes;
-    try {
-      bytes = await file.arrayBuffer();
-    } catch {
-      throw new Error('This file could not be read.');
-    }
     let bitmap;
     try {
-      bitmap = await createImageBitmap(new Blob([bytes], { type: file.type }), { imageOrientation: 'from-image' });
+      bitmap = await createImageBitmap(file, { imageOrientation: 'from-image' });
     } catch {
+      try {
+        await file.arrayBuffer();
+      } catch {
+        throw new Error('This file could not be read.');
+      }
       throw new Error('This image could not be opened. Try a JPEG or PNG.');
     }
     try {

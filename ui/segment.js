@@ -672,7 +672,7 @@
   // size which is lower; only when that is a close call are both cut at full working size.
   function solve(model, constraint, rounds = ITERATIONS) {
     if (model.bg && model.fg) return iterate(model, constraint, rounds);
-    const starts = model.guesses.map((outer, k) => learnt(model, k, constraint, rounds)).filter(Boolean);
+    const starts = model.guesses.map((_, k) => learnt(model, k, constraint, rounds)).filter(Boolean);
     starts.sort((a, b) => a.e - b.e);
     const tried = starts.every((start) => start.coarse) ? starts.filter((start) => start.e - starts[0].e < CLOSE_CALL) : starts;
     let best = null;
