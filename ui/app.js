@@ -3670,8 +3670,9 @@
         banner(BANNER_UNREADABLE);
       }
     }
-    // Drawn at once: each picture fills its place as it arrives, those on screen first.
-    go('style');
+    // Drawn at once: each picture fills its place as it arrives, those on screen first. A view
+    // chosen while the wardrobe loaded stays, drawn again with what loaded.
+    go(view);
     forecastOnOpen();
   }
 

@@ -197,6 +197,30 @@ test.describe('saving under the host', { tag: '@host' }, () => {
     expect(await bannerState(page)).toEqual(notSaved);
   });
 
+  test('a view chosen while the wardrobe loads stays shown once it has loaded', async ({ page, openApp }) => {
+    const host = await start(page, openApp);
+    await seed(page, host, documentWith({ items: [piece('a'), piece('b')] }));
+    let answer;
+    const answered = new Promise((resolve) => { answer = resolve; });
+    const asked = new Promise((resolve) => {
+      page.route((url) => url.pathname === '/api', async (route) => {
+        if (JSON.parse(route.request().postData()).action !== 'load') return route.fallback();
+        resolve();
+        await answered;
+        return route.fallback();
+      });
+    });
+    await page.reload();
+    await asked;
+    await page.locator('.nav button[data-view="settings"]').click();
+    answer();
+    await page.evaluate(() => __shell.booted);
+    await expect(page.locator('#nav-count')).toHaveText('2');
+    expect(await page.evaluate(() => [...document.querySelectorAll('section.view')].filter((s) => !s.hidden).map((s) => s.id)))
+      .toEqual(['view-settings']);
+    await expect(page.locator('#desktop-panel')).toBeVisible();
+  });
+
   test('leaving within the debounce writes the change and asks first; leaving later asks nothing', async ({ context, host }) => {
     for (const [wait, asks] of [[0, true], [600, false]]) {
       const page = await context.newPage();
