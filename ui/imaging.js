@@ -525,24 +525,35 @@
 
   // A picked photo file, decoded away from the page's thread (turned as its camera recorded)
   // and drawn at most `maxSide` pixels on its longer side: nothing needs more, and a
-  // 12-megapixel photo is then not held whole. Only when it fails is the file read here, to
-  // tell a file that cannot be read from one that is no picture.
+  // 12-megapixel photo is then not held whole. A browser whose bitmap decoder refuses the file
+  // gets it through an image element, as before; only when both fail is it an error, and
+  // reading the file tells one that cannot be read from one that is no picture.
   async function loadPhoto(file, maxSide) {
     let bitmap;
     try {
       bitmap = await createImageBitmap(file, { imageOrientation: 'from-image' });
     } catch {
-      try {
-        await file.arrayBuffer();
-      } catch {
-        throw new Error('This file could not be read.');
-      }
-      throw new Error('This image could not be opened. Try a JPEG or PNG.');
+      return loadPhotoAsImage(file, maxSide);
     }
     try {
       return toCanvas(bitmap, maxSide, 0);
     } finally {
       bitmap.close();
+    }
+  }
+
+  async function loadPhotoAsImage(file, maxSide) {
+    let bytes;
+    try {
+      bytes = await file.arrayBuffer();
+    } catch {
+      throw new Error('This file could not be read.');
+    }
+    const url = URL.createObjectURL(new Blob([bytes], { type: file.type }));
+    try {
+      return toCanvas(await loadImage(url), maxSide, 0);
+    } finally {
+      URL.revokeObjectURL(url);
     }
   }
 

@@ -196,7 +196,7 @@ test('toCanvas reduces to the longest side, never enlarges, and turns clockwise'
   expect(r.odd).toEqual([1000, 3]);
 });
 
-test('a picked photo comes in reduced to the longest side and turned as the camera recorded', async ({ page }) => {
+test('a picked photo comes in reduced to the longest side and turned as the camera recorded, also where the bitmap decoder refuses it', async ({ page }) => {
   const r = await page.evaluate(async () => {
     const colourAt = (c, x, y) => {
       const d = c.getContext('2d').getImageData(x, y, 1, 1).data;
@@ -210,12 +210,19 @@ test('a picked photo comes in reduced to the longest side and turned as the came
     const exif = [0xff, 0xe1, 0x00, 0x22, 0x45, 0x78, 0x69, 0x66, 0x00, 0x00, 0x4d, 0x4d, 0x00, 0x2a, 0x00, 0x00, 0x00, 0x08,
       0x00, 0x01, 0x01, 0x12, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00];
     const turned = new Uint8Array([...jpeg.slice(0, 2), ...exif, ...jpeg.slice(2)]);
-    const plain = await QuenImaging.loadPhoto(new File([jpeg], 'a.jpg', { type: 'image/jpeg' }), 1000);
-    const fromCamera = await QuenImaging.loadPhoto(new File([turned], 'b.jpg', { type: 'image/jpeg' }), 1000);
-    return { plain: [plain.width, plain.height, ...corners(plain)], camera: [fromCamera.width, fromCamera.height, ...corners(fromCamera)] };
+    const both = async () => {
+      const plain = await QuenImaging.loadPhoto(new File([jpeg], 'a.jpg', { type: 'image/jpeg' }), 1000);
+      const fromCamera = await QuenImaging.loadPhoto(new File([turned], 'b.jpg', { type: 'image/jpeg' }), 1000);
+      return { plain: [plain.width, plain.height, ...corners(plain)], camera: [fromCamera.width, fromCamera.height, ...corners(fromCamera)] };
+    };
+    const decoded = await both();
+    window.createImageBitmap = () => Promise.reject(new TypeError('The source image could not be decoded.'));
+    return [decoded, await both()];
   });
-  expect(r.plain).toEqual([1000, 667, '100', '010', '001', '110']);
-  expect(r.camera).toEqual([667, 1000, '001', '100', '110', '010']);
+  for (const way of r) {
+    expect(way.plain).toEqual([1000, 667, '100', '010', '001', '110']);
+    expect(way.camera).toEqual([667, 1000, '001', '100', '110', '010']);
+  }
 });
 
 test('loading and reading failures carry the texts the editor shows', async ({ page }) => {

@@ -17,6 +17,13 @@ const { smallIdOf: small } = require('../../ui/pictures.js');
 
 async function start(page, openApp) {
   await page.addInitScript({ path: path.join(__dirname, 'pages', 'synthetic-photos.js') });
+  // Every toast of the page, for a failure to show.
+  await page.addInitScript(() => document.addEventListener('DOMContentLoaded', () => {
+    window.__everyToast = [];
+    const el = document.getElementById('toast');
+    new MutationObserver(() => { if (el.textContent) window.__everyToast.push(el.textContent); })
+      .observe(el, { childList: true, characterData: true, subtree: true });
+  }));
   await exposeShell(page, SHELL);
   const host = await openApp();
   await page.evaluate(() => __shell.booted);
@@ -38,10 +45,17 @@ const chosenColours = (page) => page.locator('#p-colours button[aria-pressed="tr
   .evaluateAll((buttons) => buttons.map((b) => [b.getAttribute('aria-label'), b.dataset.rank || null]));
 const checkedWarmth = (page) => page.locator('#p-warmth button[aria-checked="true"]').textContent();
 
-// Waits until the editor shows the given eyebrow with a processed preview.
-async function waitForPiece(page, step, timeout) {
-  await expect(page.locator('#piece-step')).toHaveText(step, { timeout });
-  await expect(page.locator('#photo-preview')).toHaveAttribute('src', /^data:image\/png/, { timeout });
+// Waits until the editor shows the given eyebrow with a processed preview. The first photo of
+// a page is decoded and cut by code not yet compiled, which a busy machine can slow a lot. A
+// photo the editor refused says why in a toast, which the failure then carries.
+async function waitForPiece(page, step, timeout = 15_000) {
+  try {
+    await expect(page.locator('#piece-step')).toHaveText(step, { timeout });
+    await expect(page.locator('#photo-preview')).toHaveAttribute('src', /^data:image\/png/, { timeout });
+  } catch (error) {
+    error.message += `\nToasts so far: ${JSON.stringify(await page.evaluate(() => window.__everyToast))}`;
+    throw error;
+  }
 }
 
 for (const opening of ['files', 'served']) {
