@@ -2040,12 +2040,20 @@
   /** Reads and decodes a file; each refusal is a sentence the user can act on. */
   async function decodeFile(file) {
     if (file.size > LARGEST_FILE) throw new Error('This photo is too large.');
-    if (file.size === 0) throw new Error('This file is empty.');
+    if (file.size === 0) {
+      // A file gone from the disk since it was picked also shows no size; reading tells them apart.
+      const gone = await file.arrayBuffer().then(() => false, () => true);
+      throw new Error(gone ? 'This file could not be read.' : 'This file is empty.');
+    }
     if (file.type === 'image/svg+xml' || /\.svgz?$/i.test(file.name)) {
       throw new Error('This is a drawing (SVG), not a photo. Choose a JPEG, PNG or WebP photo.');
     }
-    if (await cutShort(file)) throw new Error('This photo is incomplete (the file ends too early). Copy it again from the camera or phone.');
-    return QuenImaging.loadPhoto(file, PHOTO_SIDE);
+    // The file is checked for a cut-short end while the decoder works on it.
+    const [short, photo] = await Promise.allSettled([cutShort(file), QuenImaging.loadPhoto(file, PHOTO_SIDE)]);
+    if (short.status === 'rejected') throw new Error('This file could not be read.');
+    if (short.value) throw new Error('This photo is incomplete (the file ends too early). Copy it again from the camera or phone.');
+    if (photo.status === 'rejected') throw photo.reason;
+    return photo.value;
   }
 
   /**

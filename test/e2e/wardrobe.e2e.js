@@ -495,6 +495,7 @@ test.describe('wardrobe from the app\'s files', () => {
       ['notes.jpg', Buffer.from('not a picture at all')],
       ['wide.png', plainPng(12000, 9000)],
       ['cut-short.jpg', good.buffer.subarray(0, Math.floor(good.buffer.length * 0.6))],
+      ['gone.jpg', good.buffer],
       ['huge.jpg', good.buffer],
       ['drawing.svg', Buffer.from(svg)],
       ['good.jpg', good.buffer],
@@ -502,11 +503,12 @@ test.describe('wardrobe from the app\'s files', () => {
       fs.writeFileSync(path.join(dir, name), bytes);
       return path.join(dir, name);
     });
-    fs.truncateSync(files[4], 60000001);
+    fs.truncateSync(files[5], 60000001);
     const messages = [
       'empty.jpg: This file is empty.',
       'notes.jpg: This image could not be opened. Try a JPEG or PNG.',
       'cut-short.jpg: This photo is incomplete (the file ends too early). Copy it again from the camera or phone.',
+      'gone.jpg: This file could not be read.',
       'huge.jpg: This photo is too large.',
       'drawing.svg: This is a drawing (SVG), not a photo. Choose a JPEG, PNG or WebP photo.',
     ];
@@ -514,11 +516,12 @@ test.describe('wardrobe from the app\'s files', () => {
       await pickFiles(page, '#add-pieces', files);
       // A picture of 108 megapixels is no fault: it opens like any photo, and is saved; decoding
       // it takes a while on a busy machine.
-      await waitForPiece(page, 'Piece 3 of 7', 20_000);
+      await waitForPiece(page, 'Piece 3 of 8', 20_000);
       expect(await toasts()).toEqual(messages.slice(0, 2));
+      fs.rmSync(files[4]); // gone from the disk before its turn comes
       await page.locator('#p-cat button', { hasText: 'Top' }).click();
       await page.locator('#p-save').click();
-      await waitForPiece(page, 'Piece 7 of 7');
+      await waitForPiece(page, 'Piece 8 of 8');
     } finally {
       fs.rmSync(dir, { recursive: true, force: true });
     }
