@@ -1871,6 +1871,7 @@
     'what is missing, or turn lifting off.';
   const BRUSH_SIZE = 18;    // brush diameter on screen, in CSS pixels
   const VEIL = 200; // of 255: how far what the cut-out leaves out fades while touching up
+  const WARM_UPS = 8; // small made-up cut-outs once the wardrobe is first shown
   const collate = new Intl.Collator().compare;
 
   // The editor's whole state; one record for the life of the page. `img` is the photo as a
@@ -1886,8 +1887,30 @@
   let saving = false;       // a piece is on its way to the store: what would change it waits
   let tolTimer = null;
   let dragDepth = 0;
+  let warmed = false;       // the cut-out's warm-up has started
 
-  viewRenderers.wardrobe = renderWardrobe;
+  viewRenderers.wardrobe = () => {
+    warmCutout();
+    renderWardrobe();
+  };
+
+  // Photos are added from here, so this is where the cut-out warms up: a few small made-up
+  // photos, one at each idle moment, have the browser compile it before the user's first
+  // photo comes (cut by code run cold, that photo took about a third longer). A photo on its
+  // way ends the warm-up.
+  function warmCutout() {
+    if (warmed) return;
+    warmed = true;
+    const idle = window.requestIdleCallback || ((run) => setTimeout(run, 50));
+    let left = WARM_UPS;
+    const step = () => {
+      if (left <= 0 || pd.queue.length || $('piece-dialog').open) return;
+      left -= 1;
+      QuenImaging.warmUp();
+      idle(step);
+    };
+    idle(step);
+  }
 
   const hasSamples = () => state.items.some((piece) => piece.sample);
 
@@ -3644,7 +3667,9 @@
 
   window.quenActions = Object.freeze({
     addPieces() {
-      if (!dialogOpen()) $('file-input').click();
+      if (dialogOpen()) return;
+      warmCutout();
+      $('file-input').click();
     },
     exportBackup() {
       return exportBackup();

@@ -416,6 +416,28 @@
     return cutoutResult(pixels, cutoutAlpha(session, strokes), inPlace);
   }
 
+  // A small made-up photo, a dark garment on a pale grainy floor, lifted: run a few times
+  // while the page is idle, it has the browser compile the cut-out before the user's first
+  // photo comes. True when it lifted, that is when the whole lift ran.
+  function warmUp() {
+    const width = 48;
+    const height = 36;
+    const data = new Uint8ClampedArray(width * height * 4);
+    let seed = 7;
+    for (let i = 0, y = 0; y < height; y++) {
+      for (let x = 0; x < width; x++, i += 4) {
+        seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
+        const grain = (seed >>> 27) - 16;
+        const garment = Math.abs(x - 24) < 12 && Math.abs(y - 19) < 12;
+        data[i] = (garment ? 40 : 206) + grain;
+        data[i + 1] = (garment ? 52 : 196) + grain;
+        data[i + 2] = (garment ? 96 : 180) + grain;
+        data[i + 3] = 255;
+      }
+    }
+    return liftPixels({ width, height, data }, undefined, true).ok;
+  }
+
   // Sampling window and step of the colour reading: about 6,000 points, over the whole of a
   // cut-out or the centre of an uncut photo.
   function colourWindow(width, height, cutout) {
@@ -631,6 +653,7 @@
     floodBackground,
     cropBox,
     liftPixels,
+    warmUp,
     colourWindow,
     colourEntries,
   };
@@ -639,6 +662,6 @@
   if (typeof module === 'object' && module && module.exports) {
     module.exports = pixelWork;
   } else {
-    window.QuenImaging = Object.freeze({ loadImage, loadPhoto, toCanvas, liftBackground, cutout, readColours, encode });
+    window.QuenImaging = Object.freeze({ loadImage, loadPhoto, toCanvas, liftBackground, cutout, warmUp, readColours, encode });
   }
 })();

@@ -17,11 +17,13 @@ function previousApp(commit, dir) {
   return path.join(dir, 'ui');
 }
 
+// The app opened on its wardrobe, where a user adds photos.
 async function openEditorPage(browser, uiDir) {
   const page = await browser.newPage({ viewport: { width: 1360, height: 900 } });
   await page.addInitScript({ path: path.join(root, 'test', 'e2e', 'pages', 'synthetic-photos.js') });
   await page.goto(pathToFileURL(path.join(uiDir, 'index.html')).href);
   await page.waitForFunction(() => window.quenActions);
+  await page.locator('.nav button[data-view="wardrobe"]').click();
   return page;
 }
 

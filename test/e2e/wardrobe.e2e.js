@@ -688,3 +688,26 @@ test.describe('real photos under the host', { tag: '@host' }, () => {
     await expect(page.locator('#grid .card')).toHaveCount(chosen.length);
   });
 });
+
+test('showing the wardrobe warms the cut-out up: eight made-up photos are lifted in idle moments, once a page', async ({ page, openApp }) => {
+  await page.addInitScript(() => {
+    window.__warmUps = 0;
+    let imaging;
+    Object.defineProperty(window, 'QuenImaging', {
+      configurable: true,
+      get: () => imaging,
+      set: (value) => {
+        imaging = Object.freeze({ ...value, warmUp: () => { window.__warmUps += 1; return value.warmUp(); } });
+      },
+    });
+  });
+  await start(page, openApp);
+  expect(await page.evaluate(() => window.__warmUps)).toBe(0);
+  await toWardrobe(page);
+  await expect.poll(() => page.evaluate(() => window.__warmUps)).toBe(8);
+  await page.locator('.nav button[data-view="style"]').click();
+  await toWardrobe(page);
+  await pickFiles(page, '#add-pieces', await garmentFiles(page, 1));
+  await waitForPiece(page, 'New piece');
+  expect(await page.evaluate(() => window.__warmUps)).toBe(8);
+});

@@ -99,6 +99,10 @@ test('lifting fails as it should: close-up, transparent border, too little backg
   assert.deepEqual(P.liftPixels(picture(1, 1, () => [10, 200, 10, 100]), 30), { ok: false, removed: 0 });
 });
 
+test('the warm-up\'s made-up photo lifts, so warming up runs the whole cut-out', () => {
+  assert.equal(P.warmUp(), true);
+});
+
 test('tolerance: 0 or missing behaves like 30, and a higher tolerance never takes less background', () => {
   // A garment whose lower half is close to the floor's colour.
   const pixels = picture(200, 120, (x, y) => {
