@@ -360,11 +360,21 @@
     return cost;
   }
 
+  // The features of the pixels at `indices`, one after another; copied value by value, which
+  // costs far less than a view of each pixel's.
+  function featuresAt(f, indices) {
+    const sub = new Float32Array(indices.length * DIMENSIONS);
+    for (let s = 0; s < indices.length; s++) {
+      const from = indices[s] * DIMENSIONS;
+      for (let d = 0; d < DIMENSIONS; d++) sub[s * DIMENSIONS + d] = f[from + d];
+    }
+    return sub;
+  }
+
   // The features of up to 12,000 pixels of one side, packed.
   function gather(f, select) {
     const indices = sampleIndices(select, 12000);
-    const sub = new Float32Array(indices.length * DIMENSIONS);
-    for (let i = 0; i < indices.length; i++) sub.set(f.subarray(indices[i] * DIMENSIONS, indices[i] * DIMENSIONS + DIMENSIONS), i * DIMENSIONS);
+    const sub = featuresAt(f, indices);
     const order = new Int32Array(indices.length);
     for (let i = 0; i < order.length; i++) order[i] = i;
     return { f: sub, indices: order };
@@ -565,9 +575,7 @@
     if (!crossing.includes(true)) return;
     for (const outer of guesses) {
       const picked = sampleIndices(outer, n);
-      const sub = new Float32Array(picked.length * DIMENSIONS);
-      picked.forEach((i, s) => sub.set(f.subarray(i * DIMENSIONS, (i + 1) * DIMENSIONS), s * DIMENSIONS));
-      const { cost, component } = costs({ f: sub, indices: picked });
+      const { cost, component } = costs({ f: featuresAt(f, picked), indices: picked });
       picked.forEach((i, s) => {
         if (cost[s] <= explained && crossing[component[s]]) outer[i] = 0;
       });
@@ -591,7 +599,7 @@
         const c = (y >> 1) * cw + (x >> 1);
         for (let d = 0; d < DIMENSIONS; d++) cf[c * DIMENSIONS + d] += f[i * DIMENSIONS + d];
         prior[c] += model.prior[i];
-        guesses.forEach((outer, k) => { outer[c] |= model.guesses[k][i]; });
+        for (let k = 0; k < guesses.length; k++) guesses[k][c] |= model.guesses[k][i];
         counts[c]++;
       }
     }
