@@ -212,9 +212,11 @@
     }
     const sums = new Float64Array(K * DIMENSIONS);
     const counts = new Int32Array(K);
-    for (let pass = 0; pass < 8; pass++) {
+    // Passes stop early once no pixel changes its cluster: the next would change nothing.
+    for (let pass = 0, changed = n; pass < 8 && (pass < 2 || changed > 0); pass++) {
       sums.fill(0);
       counts.fill(0);
+      changed = 0;
       for (let i = 0; i < n; i++) {
         let best = 0;
         let bestD = Infinity;
@@ -225,6 +227,7 @@
             best = c;
           }
         }
+        if (assign[i] !== best) changed++;
         assign[i] = best;
         counts[best]++;
         for (let d = 0; d < DIMENSIONS; d++) sums[best * DIMENSIONS + d] += f[indices[i] * DIMENSIONS + d];
