@@ -18,8 +18,9 @@
 //               and kind in build/bench/;
 //   photos      the real photos: lift rate, over-lift (more than 88 % removed), stray bits per
 //               cut-out (separate specks under 2 % of the garment), for both lifts; contact sheets;
-//   speed       the editor: 12-megapixel JPEGs, a new one each pick, from the pick to the lifted preview, the current
-//               app and the previous one alternately in one run, and one brush stroke to its preview;
+//   speed       the editor: 12-megapixel JPEGs, a new one each pick, from the pick to the lifted
+//               preview, the current app and the previous one alternately in one run, and one
+//               brush stroke to its preview;
 //   strokes     the brush strokes alone (with --stroke-baseline REV, alternately with the app of
 //               that revision).
 // The previous lift is the one at the commit before the segmentation came in (read from git).

@@ -2476,9 +2476,11 @@
       input.remove();
       if (!file) return;
       try {
-        const img = await QuenImaging.loadPhoto(file, PHOTO_SIDE);
+        // The same checks as a photo added to the wardrobe: too large, empty, a drawing, cut short.
+        const img = await decodeFile(file);
         if (mine !== opening || !$('piece-dialog').open) return;
         Object.assign(pd, { img, rotate: 0, lift: true, photoDirty: true, colorsTouched: false, strokes: [] });
+        $('piece-error').textContent = '';
         $('lift').checked = true;
         syncPhotoTools();
         reprocess();

@@ -17,16 +17,10 @@ const { smallIdOf: small } = require('../../ui/pictures.js');
 
 async function start(page, openApp) {
   await page.addInitScript({ path: path.join(__dirname, 'pages', 'synthetic-photos.js') });
-  // Every toast of the page, for a failure to show.
-  await page.addInitScript(() => document.addEventListener('DOMContentLoaded', () => {
-    window.__everyToast = [];
-    const el = document.getElementById('toast');
-    new MutationObserver(() => { if (el.textContent) window.__everyToast.push(el.textContent); })
-      .observe(el, { childList: true, characterData: true, subtree: true });
-  }));
   await exposeShell(page, SHELL);
   const host = await openApp();
   await page.evaluate(() => __shell.booted);
+  await recordToasts(page); // for a failure to show
   return host;
 }
 
@@ -47,13 +41,14 @@ const checkedWarmth = (page) => page.locator('#p-warmth button[aria-checked="tru
 
 // Waits until the editor shows the given eyebrow with a processed preview. The first photo of
 // a page is decoded and cut by code not yet compiled, which a busy machine can slow a lot. A
-// photo the editor refused says why in a toast, which the failure then carries.
+// photo the editor refused says why in a toast, which the failure then carries (those since
+// the page started, or since the test last called recordToasts).
 async function waitForPiece(page, step, timeout = 15_000) {
   try {
     await expect(page.locator('#piece-step')).toHaveText(step, { timeout });
     await expect(page.locator('#photo-preview')).toHaveAttribute('src', /^data:image\/png/, { timeout });
   } catch (error) {
-    error.message += `\nToasts so far: ${JSON.stringify(await page.evaluate(() => window.__everyToast))}`;
+    error.message += `\nToasts so far: ${JSON.stringify(await page.evaluate(() => window.__toasts))}`;
     throw error;
   }
 }
@@ -233,8 +228,14 @@ for (const opening of ['files', 'served']) {
       await sample.click();
       await expect(page.locator('#lift-note')).toHaveText('Illustrated sample. Replace the photo to use your own.');
       await expect(page.locator('#rot-l')).toBeDisabled();
-      await pickFiles(page, '#replace-photo', await garmentFiles(page, 1, { prefix: 'replacement' }));
+      // A replacement is checked as an added photo is: one cut short is refused, and the piece stays as it was.
+      const [replacement] = await garmentFiles(page, 1, { prefix: 'replacement' });
+      await pickFiles(page, '#replace-photo', [{ ...replacement, buffer: replacement.buffer.subarray(0, replacement.buffer.length >> 1) }]);
+      await expect(page.locator('#piece-error')).toHaveText('This photo is incomplete (the file ends too early). Copy it again from the camera or phone.');
+      await expect(page.locator('#lift-note')).toHaveText('Illustrated sample. Replace the photo to use your own.');
+      await pickFiles(page, '#replace-photo', [replacement]);
       await expect(page.locator('#lift-note')).toHaveText('Background lifted. Touch up with Keep or Remove if an edge is off.');
+      await expect(page.locator('#piece-error')).toHaveText('');
       await expect(page.locator('#rot-l')).toBeEnabled();
       await page.locator('#p-save').click();
       await expect(dialog(page)).not.toBeVisible();

@@ -72,10 +72,13 @@ async function pickFiles(page, selector, files) {
   await chooser.setFiles(files);
 }
 
-// Every text the toast shows from now on, in order.
+// Every text the toast shows from now on, in order. A page is watched once; each call starts
+// the list again.
 async function recordToasts(page) {
   await page.evaluate(() => {
     window.__toasts = [];
+    if (window.__toastsWatched) return;
+    window.__toastsWatched = true;
     const el = document.getElementById('toast');
     new MutationObserver(() => { if (el.textContent) window.__toasts.push(el.textContent); })
       .observe(el, { childList: true, characterData: true, subtree: true });
