@@ -27,16 +27,17 @@
   // Maximum flow by Boykov and Kolmogorov's search trees on the framed grid. `terminal` holds
   // per node the capacity from the source (positive) or to the sink (negative); `cap` the
   // residual capacities of the arcs, consumed. Returns per picture pixel 1 on the source side.
-  function maxflow(g, terminal, cap) {
+  // `take(Type, length)` gives the zeroed working arrays, which need not outlive the call.
+  function maxflow(g, terminal, cap, take = (Type, length) => new Type(length)) {
     const { W, H, offsets } = g;
     const N = W * H;
-    const tree = new Uint8Array(N);
-    const parent = new Int8Array(N).fill(NONE);
-    const stamp = new Int32Array(N);
-    const dist = new Int32Array(N);
-    const queue = new Int32Array(N + 1);
-    const queued = new Uint8Array(N);
-    const orphans = new Int32Array(N);
+    const tree = take(Uint8Array, N);
+    const parent = take(Int8Array, N).fill(NONE);
+    const stamp = take(Int32Array, N);
+    const dist = take(Int32Array, N);
+    const queue = take(Int32Array, N + 1);
+    const queued = take(Uint8Array, N);
+    const orphans = take(Int32Array, N);
     let head = 0;
     let tail = 0;
     // Residual capacity of the arc from p in direction d, as a tree of this side grows along

@@ -37,6 +37,37 @@
   const CARRY_SHARPEN = 2.5; // slope of the alpha around the outline
   const COLOUR_STEP = 16; // of squared colour difference: the likeness table's resolution
 
+  // ---- Scratch memory ----
+
+  // Arrays that live only within one step of the cut-out are cut from one buffer kept from
+  // call to call: in the browser, fresh memory (faulted in, zeroed, handed back) costs more
+  // than much of the work done in it. A step made `scoped` (each exported function, and the
+  // inner steps that take most) gives back all it took as it returns, so nothing taken may
+  // outlive the step that took it. A cut-out that needs more than the buffer holds gets fresh
+  // arrays for the rest, and the buffer grows for the next.
+  const scratch = { buffer: new ArrayBuffer(0), used: 0, wanted: 0 };
+
+  // A zeroed array of `length` elements, valid until the scoped step that took it returns.
+  function take(Type, length) {
+    const start = Math.ceil(scratch.used / 8) * 8;
+    scratch.used = start + length * Type.BYTES_PER_ELEMENT;
+    scratch.wanted = Math.max(scratch.wanted, scratch.used);
+    if (scratch.used > scratch.buffer.byteLength) return new Type(length);
+    return new Type(scratch.buffer, start, length).fill(0);
+  }
+
+  function scoped(fn) {
+    return (...args) => {
+      const mark = scratch.used;
+      if (mark === 0 && scratch.wanted > scratch.buffer.byteLength) scratch.buffer = new ArrayBuffer(scratch.wanted);
+      try {
+        return fn(...args);
+      } finally {
+        scratch.used = mark;
+      }
+    };
+  }
+
   // ---- Working picture and features ----
 
   // The size a picture is worked at: longest side at most WORK_SIDE.
@@ -92,11 +123,11 @@
   // Per pixel: L, a, b (CIE Lab, D65) and a texture measure, the mean absolute change of
   // lightness over a 5 × 5 window, so that carpet, grain and busy prints stand apart from
   // smooth cloth even where their colours meet.
-  function features(work) {
+  const features = scoped(function features(work) {
     const { width: w, height: h, data } = work;
     const n = w * h;
     const f = new Float32Array(n * DIMENSIONS);
-    const lightness = new Float32Array(n);
+    const lightness = take(Float32Array, n);
     for (let i = 0; i < n; i++) {
       const r = LINEAR[data[i * 4]];
       const g = LINEAR[data[i * 4 + 1]];
@@ -110,7 +141,7 @@
       f[i * 4 + 1] = 500 * (fx - fy);
       f[i * 4 + 2] = 200 * (fy - fz);
     }
-    const change = new Float32Array(n);
+    const change = take(Float32Array, n);
     for (let y = 0; y < h; y++) {
       for (let x = 0; x < w; x++) {
         const i = y * w + x;
@@ -122,11 +153,11 @@
     const texture = boxMean(change, w, h, 2);
     for (let i = 0; i < n; i++) f[i * 4 + 3] = TEXTURE_WEIGHT * texture[i];
     return f;
-  }
+  });
 
   // Mean over a (2r + 1)² window, clipped at the picture's edges, by running sums.
   function boxMean(values, w, h, r) {
-    const rows = new Float64Array(w * h);
+    const rows = take(Float64Array, w * h);
     for (let y = 0; y < h; y++) {
       let sum = 0;
       const row = y * w;
@@ -137,7 +168,7 @@
         rows[row + x] = sum;
       }
     }
-    const out = new Float32Array(w * h);
+    const out = take(Float32Array, w * h);
     for (let x = 0; x < w; x++) {
       let sum = 0;
       for (let y = 0; y < Math.min(r, h); y++) sum += rows[y * w + x];
@@ -167,7 +198,7 @@
     let count = 0;
     for (let i = 0; i < select.length; i++) if (select[i]) count++;
     const stride = Math.max(1, Math.ceil(count / most));
-    const out = new Int32Array(Math.ceil(count / stride));
+    const out = take(Int32Array, Math.ceil(count / stride));
     let k = 0;
     let seen = 0;
     for (let i = 0; i < select.length; i++) {
@@ -185,8 +216,8 @@
     const K = Math.min(COMPONENTS, Math.floor(n / 8));
     const next = random(seed);
     const centres = new Float64Array(K * DIMENSIONS);
-    const nearest = new Float64Array(n).fill(Infinity);
-    const assign = new Int32Array(n);
+    const nearest = take(Float64Array, n).fill(Infinity);
+    const assign = take(Int32Array, n);
     const distance2 = (i, c) => {
       let s = 0;
       for (let d = 0; d < DIMENSIONS; d++) {
@@ -366,7 +397,7 @@
   // The features of the pixels at `indices`, one after another; copied value by value, which
   // costs far less than a view of each pixel's.
   function featuresAt(f, indices) {
-    const sub = new Float32Array(indices.length * DIMENSIONS);
+    const sub = take(Float32Array, indices.length * DIMENSIONS);
     for (let s = 0; s < indices.length; s++) {
       const from = indices[s] * DIMENSIONS;
       for (let d = 0; d < DIMENSIONS; d++) sub[s * DIMENSIONS + d] = f[from + d];
@@ -378,7 +409,7 @@
   function gather(f, select) {
     const indices = sampleIndices(select, 12000);
     const sub = featuresAt(f, indices);
-    const order = new Int32Array(indices.length);
+    const order = take(Int32Array, indices.length);
     for (let i = 0; i < order.length; i++) order[i] = i;
     return { f: sub, indices: order };
   }
@@ -388,17 +419,18 @@
   function relearn(model, f, select, seed) {
     const { f: sub, indices } = gather(f, select);
     if (!model || indices.length < MIN_SAMPLES) return learnMixture(sub, indices, seed);
-    const assign = new Int32Array(indices.length);
-    mixtureCost(model, sub, indices.length, new Float64Array(indices.length), assign);
+    const assign = take(Int32Array, indices.length);
+    mixtureCost(model, sub, indices.length, take(Float64Array, indices.length), assign);
     return gaussians(sub, indices, assign, model.k) || learnMixture(sub, indices, seed);
   }
 
   // Both sides' mixtures learnt again from a cut (labels 1 garment, 0 background), each from
   // its previous mixture when there is one: { fg, bg }, a side null when it cannot be learnt.
-  function relearnSides(fg, bg, f, labels) {
-    const background = labels.map((v) => 1 - v);
+  const relearnSides = scoped(function relearnSides(fg, bg, f, labels) {
+    const background = take(Uint8Array, labels.length);
+    for (let i = 0; i < labels.length; i++) background[i] = 1 - labels[i];
     return { fg: relearn(fg, f, labels, 2), bg: relearn(bg, f, background, 1) };
-  }
+  });
 
   // The background's mixture with each Gaussian also in shadow: the floor under a garment's
   // shadow keeps its hue and texture while its light drops (in Lab, L + 16, a and b shrink
@@ -453,12 +485,12 @@
 
   // Contrast-sensitive smoothness: the capacity between two neighbours falls with their
   // colour difference, β from the picture's mean squared difference between neighbours.
-  function edgeCapacities(g, f) {
+  const edgeCapacities = scoped(function edgeCapacities(g, f) {
     const { width: w, height: h, W, H } = g;
     const D = DIMENSIONS;
     const cap = new Int32Array(W * H * ARCS);
-    const right = new Float32Array(w * h);
-    const down = new Float32Array(w * h);
+    const right = take(Float32Array, w * h);
+    const down = take(Float32Array, w * h);
     let sum = 0;
     let count = 0;
     for (let y = 0; y < h; y++) {
@@ -503,7 +535,7 @@
       }
     }
     return cap;
-  }
+  });
 
   // ---- The cut-out at working size ----
 
@@ -545,10 +577,10 @@
   // centre more. Pixels of the first guesses' background (`guesses`, changed in place) whose
   // band colour is one of the centre's are left out of it, so that the first models do not
   // learn the garment as floor.
-  function spareCrossings(f, w, h, band, guesses) {
+  const spareCrossings = scoped(function spareCrossings(f, w, h, band, guesses) {
     const n = w * h;
-    const inBand = new Uint8Array(n);
-    const inCentre = new Uint8Array(n);
+    const inBand = take(Uint8Array, n);
+    const inCentre = take(Uint8Array, n);
     for (let y = 0; y < h; y++) {
       for (let x = 0; x < w; x++) {
         const i = y * w + x;
@@ -560,8 +592,8 @@
     const mixture = learnMixture(bandSample.f, bandSample.indices, 3);
     if (!mixture) return;
     const costs = (sample) => {
-      const component = new Int32Array(sample.indices.length);
-      return { cost: mixtureCost(mixture, sample.f, component.length, new Float64Array(component.length), component), component };
+      const component = take(Int32Array, sample.indices.length);
+      return { cost: mixtureCost(mixture, sample.f, component.length, take(Float64Array, component.length), component), component };
     };
     const inBandCosts = costs(bandSample);
     // Centre pixels count for a component only when it explains them as well as it explains
@@ -583,7 +615,7 @@
         if (cost[s] <= explained && crossing[component[s]]) outer[i] = 0;
       });
     }
-  }
+  });
 
   // The same picture at half the size, its features the means of 2 × 2 pixels (so the models
   // learnt on it fit the full working size), for the learning rounds of the automatic cut.
@@ -595,7 +627,7 @@
     const cf = new Float32Array(n * DIMENSIONS);
     const prior = new Float32Array(n);
     const guesses = model.guesses.map(() => new Uint8Array(n));
-    const counts = new Uint8Array(n);
+    const counts = take(Uint8Array, n);
     for (let y = 0; y < h; y++) {
       for (let x = 0; x < w; x++) {
         const i = y * w + x;
@@ -656,7 +688,7 @@
 
   // One minimum cut with the current mixtures and constraints (1 keep, 2 remove); the final
   // one also with the lean, which the learning rounds leave out so it cannot teach the models.
-  function cut(model, constraint, final) {
+  const cut = scoped(function cut(model, constraint, final) {
     const { n, width: w, f, g } = model;
     // A touch-up cuts with the mixtures of the automatic cut's last round: their costs are kept.
     if (!model.costs || model.costs.fg !== model.fg || model.costs.bg !== model.bg) {
@@ -664,7 +696,7 @@
     }
     const { costF, costB } = model.costs;
     const { lean } = model;
-    const terminal = new Int32Array(g.W * g.H);
+    const terminal = take(Int32Array, g.W * g.H);
     for (let y = 0, i = 0; y < model.height; y++) {
       for (let x = 0, p = at(g, 0, y); x < w; x++, i++, p++) {
         const c = constraint ? constraint[i] : 0;
@@ -673,8 +705,10 @@
         else terminal[p] = Math.round((costB[i] - costF[i] - model.prior[i] - (final && lean ? lean[i] : 0)) * SCALE);
       }
     }
-    return maxflow(g, terminal, model.edges.slice());
-  }
+    const cap = take(Int32Array, model.edges.length);
+    cap.set(model.edges);
+    return maxflow(g, terminal, cap, take);
+  });
 
   // The automatic cut-out (and its touch-ups): learn both mixtures from a first guess (the
   // outer band background, the rest garment), then alternate cutting and learning. Strokes
@@ -715,7 +749,7 @@
   // strokes over both. False when a side has too few pixels to learn from.
   function learnFirst(model, outer, constraint) {
     const { n, f } = model;
-    const labels = new Uint8Array(n);
+    const labels = take(Uint8Array, n);
     for (let i = 0; i < n; i++) labels[i] = outer[i] ? 0 : 1;
     if (constraint) for (let i = 0; i < n; i++) if (constraint[i]) labels[i] = constraint[i] === 1 ? 1 : 0;
     Object.assign(model, relearnSides(null, null, f, labels), { costs: null });
@@ -763,7 +797,7 @@
     const label = new Int32Array(n).fill(-1);
     const sizes = [];
     const touches = [];
-    const stack = new Int32Array(n);
+    const stack = take(Int32Array, n);
     for (let s = 0; s < n; s++) {
       if (mask[s] !== value || label[s] >= 0) continue;
       const id = sizes.length;
@@ -835,7 +869,7 @@
     const { width: mw, height: mh, data: wd } = work;
     const alpha = new Uint8Array(w * h);
     const band = new Uint8Array(w * h);
-    const outline = new Uint8Array(mw * mh);
+    const outline = take(Uint8Array, mw * mh);
     for (let y = 0; y < mh; y++) {
       for (let x = 0; x < mw; x++) {
         const v = mask[y * mw + x];
@@ -929,9 +963,9 @@
       if (alpha[i] >= 128) total++;
       banded += band[i];
     }
-    const seen = new Uint8Array(alpha.length);
-    const stack = new Int32Array(banded);
-    const members = new Int32Array(banded);
+    const seen = take(Uint8Array, alpha.length);
+    const stack = take(Int32Array, banded);
+    const members = take(Int32Array, banded);
     for (let s = 0; s < alpha.length; s++) {
       if (!band[s] || seen[s] || alpha[s] < 128) continue;
       // One 8-connected bit of the band's kept pixels; anchored when it touches a kept pixel
@@ -968,7 +1002,7 @@
   // The mean of each pixel's 3 × 3 window (counting only pixels inside the picture), so the
   // outline fades over a pixel on each side; flat areas stay as they are.
   function feather(alpha, width, height) {
-    const rows = new Uint16Array(alpha.length);
+    const rows = take(Uint16Array, alpha.length);
     for (let y = 0; y < height; y++) {
       const row = y * width;
       for (let x = 0; x < width; x++) {
@@ -992,13 +1026,13 @@
   const api = {
     workingSize,
     reduce,
-    prepare,
+    prepare: scoped(prepare),
     rasterStrokes,
-    solve,
-    parts,
-    clean,
-    carry,
-    finish,
+    solve: scoped(solve),
+    parts: scoped(parts),
+    clean: scoped(clean),
+    carry: scoped(carry),
+    finish: scoped(finish),
   };
 
   if (typeof module === 'object' && module && module.exports) module.exports = api;

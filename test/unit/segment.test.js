@@ -171,3 +171,32 @@ test('at full size, a bit of the outline\'s band that reaches no kept pixel beyo
   const at = (x, y) => out[y * w + x];
   assert.deepEqual([at(10, 10), at(32, 6), at(35, 22), at(50, 6)], [255, 255, 0, 255]);
 });
+
+test('a cut-out, and a touch-up of its models, come out the same whatever other cut-outs ran in between', () => {
+  const [, inside, ground, colour] = BACKGROUNDS.find(([name]) => name === 'stripes');
+  const paintGround = ground(random(1));
+  const stripes = picture(W, H, (x, y) => (inside(x, y) ? colour : paintGround(x, y)));
+  const next = random(2);
+  const other = picture(300, 200, (x, y) => {
+    const n = (next() - 0.5) * 40;
+    return (x - 150) ** 2 + (y - 100) ** 2 < 70 ** 2 ? [40 + n, 50 + n, 120 + n] : [200 + n, 170 + n, 120 + n];
+  });
+  const remove = { keep: false, size: 20, points: [120, 60, 120, 140] };
+  const cutOut = (model) => {
+    const automatic = S.solve(model, null);
+    return { automatic, kept: automatic.slice() };
+  };
+  const touchUp = (model) => S.solve(model, S.rasterStrokes([remove], W, H, 1), 2);
+
+  const undisturbed = S.prepare(S.reduce(stripes, W, H), null, null);
+  cutOut(undisturbed);
+  const expected = touchUp(undisturbed);
+  const whole = P.liftPixels(stripes, 30, false, [remove]);
+
+  const model = S.prepare(S.reduce(stripes, W, H), null, null);
+  const first = cutOut(model);
+  P.liftPixels(other, 30, false, [{ keep: true, size: 10, points: [150, 100] }]);
+  assert.deepEqual(first.automatic, first.kept, 'what a cut-out returned stays as it was');
+  assert.deepEqual(touchUp(model), expected, 'the models kept for touch-ups stay as they were');
+  assert.deepEqual(P.liftPixels(stripes, 30, false, [remove]).data, whole.data);
+});
