@@ -692,7 +692,12 @@
     const { n, width: w, f, g } = model;
     // A touch-up cuts with the mixtures of the automatic cut's last round: their costs are kept.
     if (!model.costs || model.costs.fg !== model.fg || model.costs.bg !== model.bg) {
-      model.costs = { fg: model.fg, bg: model.bg, costF: mixtureCost(model.fg, f, n, new Float64Array(n)), costB: mixtureCost(withShadows(model.bg), f, n, new Float64Array(n)) };
+      // The costs of earlier mixtures are written over: a solve that keeps a cut's costs aside
+      // takes them off the model first.
+      const old = model.costs;
+      const costF = mixtureCost(model.fg, f, n, old ? old.costF : new Float64Array(n));
+      const costB = mixtureCost(withShadows(model.bg), f, n, old ? old.costB : new Float64Array(n));
+      model.costs = { fg: model.fg, bg: model.bg, costF, costB };
     }
     const { costF, costB } = model.costs;
     const { lean } = model;
@@ -752,7 +757,7 @@
     const labels = take(Uint8Array, n);
     for (let i = 0; i < n; i++) labels[i] = outer[i] ? 0 : 1;
     if (constraint) for (let i = 0; i < n; i++) if (constraint[i]) labels[i] = constraint[i] === 1 ? 1 : 0;
-    Object.assign(model, relearnSides(null, null, f, labels), { costs: null });
+    Object.assign(model, relearnSides(null, null, f, labels));
     return Boolean(model.bg && model.fg);
   }
 
