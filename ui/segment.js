@@ -43,23 +43,23 @@
   // call to call: in the browser, fresh memory (faulted in, zeroed, handed back) costs more
   // than much of the work done in it. A step made `scoped` (each exported function, and the
   // inner steps that take most) gives back all it took as it returns, so nothing taken may
-  // outlive the step that took it. A cut-out that needs more than the buffer holds gets fresh
-  // arrays for the rest, and the buffer grows for the next.
-  const scratch = { buffer: new ArrayBuffer(0), used: 0, wanted: 0 };
+  // outlive the step that took it.
+  const scratch = { buffer: new ArrayBuffer(0), used: 0 };
 
   // A zeroed array of `length` elements, valid until the scoped step that took it returns.
+  // When the buffer is full a larger one takes its place; arrays still taken from the old one
+  // keep it alive, and their offsets in the new one stay unused until they are given back.
   function take(Type, length) {
     const start = Math.ceil(scratch.used / 8) * 8;
-    scratch.used = start + length * Type.BYTES_PER_ELEMENT;
-    scratch.wanted = Math.max(scratch.wanted, scratch.used);
-    if (scratch.used > scratch.buffer.byteLength) return new Type(length);
+    const end = start + length * Type.BYTES_PER_ELEMENT;
+    if (end > scratch.buffer.byteLength) scratch.buffer = new ArrayBuffer(Math.max(end, 2 * scratch.buffer.byteLength));
+    scratch.used = end;
     return new Type(scratch.buffer, start, length).fill(0);
   }
 
   function scoped(fn) {
     return (...args) => {
       const mark = scratch.used;
-      if (mark === 0 && scratch.wanted > scratch.buffer.byteLength) scratch.buffer = new ArrayBuffer(scratch.wanted);
       try {
         return fn(...args);
       } finally {
