@@ -24,11 +24,55 @@
 
   const at = (g, x, y) => (y + 1) * g.W + x + 1;
 
+  // Sends each node's surplus from the source towards the sink before the search: downhill,
+  // along shortest paths of open arcs to the nodes that drain to the sink, in one sweep from
+  // the farthest. Flow pushed along an arc changes every cut's cost by the same amount, so
+  // the same cut comes out; but the search no longer carries thousands of small flows one
+  // by one across a wide plain area, as where the models barely tell garment from floor.
+  function sendDownhill(g, terminal, cap, take) {
+    const { offsets } = g;
+    const N = g.W * g.H;
+    const level = take(Int32Array, N).fill(-1);
+    const order = take(Int32Array, N);
+    let count = 0;
+    for (let p = 0; p < N; p++) {
+      if (terminal[p] < 0) {
+        level[p] = 0;
+        order[count++] = p;
+      }
+    }
+    for (let k = 0; k < count; k++) {
+      const q = order[k];
+      for (let d = 0; d < ARCS; d++) {
+        const p = q + offsets[d];
+        if (level[p] >= 0 || cap[p * ARCS + (d ^ 1)] === 0) continue;
+        level[p] = level[q] + 1;
+        order[count++] = p;
+      }
+    }
+    for (let k = count - 1; k >= 0; k--) {
+      const p = order[k];
+      let surplus = terminal[p];
+      if (surplus <= 0) continue;
+      for (let d = 0; d < ARCS && surplus > 0; d++) {
+        const q = p + offsets[d];
+        if (level[q] !== level[p] - 1) continue;
+        const send = Math.min(surplus, cap[p * ARCS + d]);
+        cap[p * ARCS + d] -= send;
+        cap[q * ARCS + (d ^ 1)] += send;
+        terminal[q] += send;
+        surplus -= send;
+      }
+      terminal[p] = surplus;
+    }
+  }
+
   // Maximum flow by Boykov and Kolmogorov's search trees on the framed grid. `terminal` holds
   // per node the capacity from the source (positive) or to the sink (negative); `cap` the
   // residual capacities of the arcs, consumed. Returns per picture pixel 1 on the source side.
   // `take(Type, length)` gives the zeroed working arrays, which need not outlive the call.
   function maxflow(g, terminal, cap, take = (Type, length) => new Type(length)) {
+    sendDownhill(g, terminal, cap, take);
     const { W, H, offsets } = g;
     const N = W * H;
     const tree = take(Uint8Array, N);

@@ -1,4 +1,7 @@
 // The minimum cut on the pixel grid against brute force on every labelling of small grids.
+// Of several cuts of the least energy it must give the one with the smallest source side,
+// which every maximum flow gives alike, so that the cut-out does not hang on how the flow
+// was found.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
@@ -6,7 +9,7 @@ const path = require('node:path');
 const M = require(path.join(__dirname, '..', '..', 'ui', 'maxflow.js'));
 const { random } = require('./support/imaging-pictures.js');
 
-test('the minimum cut finds the least energy on every small grid', () => {
+test('the minimum cut finds the least energy on every small grid, and of equal cuts the smallest source side', () => {
   const next = random(21);
   const failures = [];
   for (let t = 0; t < 200; t++) {
@@ -36,9 +39,17 @@ test('the minimum cut finds the least energy on every small grid', () => {
     const energy = (labels) => unary.reduce((e, u, i) => e + (u > 0 && !labels[i] ? u : u < 0 && labels[i] ? -u : 0), 0) +
       pairs.reduce((e, [a, b, c]) => e + (labels[a] !== labels[b] ? c : 0), 0);
     let best = Infinity;
-    for (let m = 0; m < 1 << (w * h); m++) best = Math.min(best, energy(Array.from({ length: w * h }, (_, i) => (m >> i) & 1)));
-    const got = energy(M.maxflow(g, terminal, cap));
+    let smallest = 0;
+    for (let m = 0; m < 1 << (w * h); m++) {
+      const e = energy(Array.from({ length: w * h }, (_, i) => (m >> i) & 1));
+      if (e < best) [best, smallest] = [e, m];
+      else if (e === best) smallest &= m;
+    }
+    const labels = M.maxflow(g, terminal, cap);
+    const got = energy(labels);
+    const side = labels.reduce((m, v, i) => m | (v << i), 0);
     if (got !== best) failures.push(`${w}×${h} grid ${t}: ${got} instead of ${best}`);
+    else if (side !== smallest) failures.push(`${w}×${h} grid ${t}: source side ${side} instead of ${smallest}`);
   }
   assert.deepEqual(failures, []);
 });
