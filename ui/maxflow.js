@@ -53,7 +53,8 @@
     for (let k = count - 1; k >= 0; k--) {
       const p = order[k];
       let surplus = terminal[p];
-      if (surplus <= 0) continue;
+      // A node that drains to the sink keeps what it got beyond its own drain.
+      if (surplus <= 0 || level[p] === 0) continue;
       for (let d = 0; d < ARCS && surplus > 0; d++) {
         const q = p + offsets[d];
         if (level[q] !== level[p] - 1) continue;
