@@ -321,13 +321,12 @@
     const references = borderClusters(work);
     if (references.length === 0) return null;
     const tol = tolerance || DEFAULT_TOLERANCE;
-    const n = work.width * work.height;
-    const lean = tol === DEFAULT_TOLERANCE ? null : new Float32Array(n).fill((TOLERANCE_NATS * (tol - DEFAULT_TOLERANCE)) / DEFAULT_TOLERANCE);
+    const lean = (TOLERANCE_NATS * (tol - DEFAULT_TOLERANCE)) / DEFAULT_TOLERANCE;
     // A strict fill, which seldom runs into a garment, tells the first models what floor is
     // when it takes a good part of the picture: a plain floor. On a patterned one it stops at
     // the pattern's first edges, and the band along the frame says more.
     const strict = floodBackground(work, references, STRICT_TOLERANCE);
-    const plain = strict.count >= PLAIN_SHARE * n;
+    const plain = strict.count >= PLAIN_SHARE * work.width * work.height;
     let floor = null;
     if (plain) {
       floor = new Uint8Array(strict.mask.length);

@@ -539,9 +539,9 @@
 
   // ---- The cut-out at working size ----
 
-  // Everything the cut needs that stays the same between brush strokes. `lean`: per working
-  // pixel, nats that make the garment side dearer there (negative: cheaper); `floor`: 1 where
-  // the first guess takes the pixel for background besides the outer band (both optional).
+  // Everything the cut needs that stays the same between brush strokes. `lean`: nats that make
+  // the garment side dearer at every pixel (negative: cheaper); `floor`: 1 where the first
+  // guess takes the pixel for background besides the outer band (both optional).
   function prepare(work, lean, floor) {
     const { width: w, height: h } = work;
     const n = w * h;
@@ -566,7 +566,7 @@
     }
     const guesses = floor ? [outer.map((v, i) => v | floor[i]), outer] : [outer];
     spareCrossings(f, w, h, band, guesses);
-    const model = { width: w, height: h, n, f, g, edges, prior, lean: lean || null, guesses, fg: null, bg: null, costs: null };
+    const model = { width: w, height: h, n, f, g, edges, prior, lean: lean || 0, guesses, fg: null, bg: null, costs: null };
     model.coarse = n >= COARSE_FROM ? coarser(model) : null;
     return model;
   }
@@ -643,7 +643,7 @@
       prior[c] /= counts[c];
     }
     const g = grid(cw, ch);
-    return { width: cw, height: ch, n, f: cf, g, edges: edgeCapacities(g, cf), prior, lean: null, guesses, fg: null, bg: null, costs: null, coarse: null };
+    return { width: cw, height: ch, n, f: cf, g, edges: edgeCapacities(g, cf), prior, lean: 0, guesses, fg: null, bg: null, costs: null, coarse: null };
   }
 
   // Hard constraints of the strokes at working size: 1 keep, 2 remove; later strokes win.
@@ -707,7 +707,7 @@
         const c = constraint ? constraint[i] : 0;
         if (c === 1) terminal[p] = HARD;
         else if (c === 2) terminal[p] = -HARD;
-        else terminal[p] = Math.round((costB[i] - costF[i] - model.prior[i] - (final && lean ? lean[i] : 0)) * SCALE);
+        else terminal[p] = Math.round((costB[i] - costF[i] - model.prior[i] - (final ? lean : 0)) * SCALE);
       }
     }
     const cap = take(Int32Array, model.edges.length);
@@ -782,7 +782,7 @@
     const { n, width: w, height: h, g, edges, prior, lean } = model;
     const { costF, costB } = model.costs;
     let total = 0;
-    for (let i = 0; i < n; i++) total += labels[i] ? costF[i] + prior[i] + (lean ? lean[i] : 0) : costB[i];
+    for (let i = 0; i < n; i++) total += labels[i] ? costF[i] + prior[i] + lean : costB[i];
     let separated = 0;
     for (let y = 0; y < h; y++) {
       for (let x = 0, i = y * w, p = at(g, 0, y); x < w; x++, i++, p++) {
