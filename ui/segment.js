@@ -32,6 +32,8 @@
   const MIN_SAMPLES = 40; // fewer samples than this and a mixture is not worth learning
   const KEEP_PART = 0.08; // a part smaller than this share of the largest is dropped ...
   const SPECK = 0.02; // ... and so is any smaller than this share of the garment
+  const SEAM_LENGTH = 0.1; // of the shorter side: a straight run of kept pixels at most two wide ...
+  const SEAM_WIDTH = 1; // ... and spread at most this far (px, standard deviation) across its line is a floor seam
   const HOLE = 0.004; // enclosed holes smaller than this share of the garment are filled
   const CARRY_COLOUR = 24; // colour difference (RGB) at which a working pixel's say drops to 0.6
   const CARRY_SHARPEN = 2.5; // slope of the alpha around the outline
@@ -795,6 +797,68 @@
 
   // ---- Cleaning ----
 
+  // A floor seam or a tile's grout line that the cut ran along out of the garment: a run of
+  // kept pixels at most two wide (what an opening by one pixel takes away), long and straight.
+  // A lace or a loop curls, a strap is wider, and a run the user painted to keep stays.
+  const dropSeams = scoped(function dropSeams(mask, width, height, strokeMask) {
+    const n = width * height;
+    // Beyond the frame counts as the pixel at the edge, so a garment running off it is not thinned there.
+    const kept = (x, y) => mask[Math.min(height - 1, Math.max(0, y)) * width + Math.min(width - 1, Math.max(0, x))];
+    const core = take(Uint8Array, n);
+    for (let y = 0; y < height; y++) {
+      for (let x = 0; x < width; x++) {
+        let all = 1;
+        for (let dy = -1; dy <= 1 && all; dy++) for (let dx = -1; dx <= 1 && all; dx++) all = kept(x + dx, y + dy);
+        core[y * width + x] = all;
+      }
+    }
+    const thin = take(Uint8Array, n);
+    for (let y = 0; y < height; y++) {
+      for (let x = 0; x < width; x++) {
+        const i = y * width + x;
+        if (!mask[i]) continue;
+        let covered = 0;
+        for (let v = Math.max(0, y - 1); v <= Math.min(height - 1, y + 1) && !covered; v++) {
+          for (let u = Math.max(0, x - 1); u <= Math.min(width - 1, x + 1) && !covered; u++) covered = core[v * width + u];
+        }
+        thin[i] = 1 - covered;
+      }
+    }
+    const runs = parts(thin, width, height, 1);
+    const seam = straightRuns(runs, width, SEAM_LENGTH * Math.min(width, height));
+    if (strokeMask) for (let i = 0; i < n; i++) if (strokeMask[i] === 1 && runs.label[i] >= 0) seam[runs.label[i]] = false;
+    for (let i = 0; i < n; i++) if (runs.label[i] >= 0 && seam[runs.label[i]]) mask[i] = 0;
+  });
+
+  // Per part: whether it lies along a straight line at least `length` long, within SEAM_WIDTH
+  // of it. From the moments of its pixels: the spreads along and across its main axis.
+  function straightRuns({ label, sizes }, width, length) {
+    const k = sizes.length;
+    const m = new Float64Array(k * 5);
+    for (let i = 0; i < label.length; i++) {
+      const id = label[i];
+      if (id < 0) continue;
+      const x = i % width;
+      const y = (i - x) / width;
+      m[id * 5] += x;
+      m[id * 5 + 1] += y;
+      m[id * 5 + 2] += x * x;
+      m[id * 5 + 3] += x * y;
+      m[id * 5 + 4] += y * y;
+    }
+    return sizes.map((size, id) => {
+      const mx = m[id * 5] / size;
+      const my = m[id * 5 + 1] / size;
+      const xx = m[id * 5 + 2] / size - mx * mx;
+      const xy = m[id * 5 + 3] / size - mx * my;
+      const yy = m[id * 5 + 4] / size - my * my;
+      const mid = (xx + yy) / 2;
+      const half = Math.sqrt(Math.max(0, mid * mid - (xx * yy - xy * xy)));
+      // A line's pixels spread evenly along it: its length is √12 times their deviation.
+      return Math.sqrt(12 * (mid + half)) >= length && Math.sqrt(Math.max(0, mid - half)) <= SEAM_WIDTH;
+    });
+  }
+
   // Connected parts of the pixels where mask[i] === value, 8-connected: a label per pixel
   // (−1 elsewhere) and each part's size and whether it touches the picture's edge.
   function parts(mask, width, height, value) {
@@ -840,6 +904,7 @@
   // Keeps the garment's large parts (two shoes are two parts), drops specks and small
   // fragments, and fills small enclosed holes. `mask` holds 1 for garment; changed in place.
   function clean(mask, width, height, strokeMask) {
+    dropSeams(mask, width, height, strokeMask);
     const kept = parts(mask, width, height, 1);
     const largest = kept.sizes.reduce((a, b) => Math.max(a, b), 0);
     if (largest === 0) return mask;

@@ -113,6 +113,29 @@ test('cleaning keeps large parts, drops specks, fills small holes and keeps pain
   assert.deepEqual([at(10, 10), at(45, 5), at(14, 18), at(45, 20), at(28, 2), at(30, 38)], [1, 1, 1, 0, 0, 1]);
 });
 
+test('cleaning drops a long straight seam out of the garment, and keeps a lace, a strap, a short nub and a painted seam', () => {
+  const w = 120;
+  const h = 90;
+  const mask = new Uint8Array(w * h);
+  const put = (x, y) => {
+    if (x >= 0 && y >= 0 && x < w && y < h) mask[y * w + x] = 1;
+  };
+  for (let y = 30; y < 60; y++) for (let x = 40; x < 80; x++) put(x, y); // the garment
+  for (let t = 0; t < 28; t++) put(39 - t, 45 + Math.round(t / 2)); // a grout line, one pixel wide
+  for (let a = 0; a < 2 * Math.PI; a += 0.05) put(Math.round(60 + 8 * Math.cos(a)), Math.round(21 + 8 * Math.sin(a))); // a lace loop
+  for (let y = 60; y < 85; y++) for (let x = 50; x < 54; x++) put(x, y); // a strap, four wide
+  for (let x = 80; x < 84; x++) put(x, 35); // a nub
+  for (let y = 5; y < 30; y++) put(75, y); // a seam painted to keep
+  const painted = new Uint8Array(w * h);
+  painted[10 * w + 75] = 1;
+  S.clean(mask, w, h, painted);
+  const at = (x, y) => mask[y * w + x];
+  assert.deepEqual(
+    { garment: at(60, 45), seam: [at(30, 50), at(14, 58)], lace: [at(68, 21), at(60, 13)], strap: at(52, 80), nub: at(83, 35), painted: at(75, 6) },
+    { garment: 1, seam: [0, 0], lace: [1, 1], strap: 1, nub: 1, painted: 1 },
+  );
+});
+
 test('strokes: Keep restores what the cut took away, Remove takes away what it kept, in the full picture', () => {
   const w = 300;
   const h = 240;
