@@ -802,28 +802,36 @@
   // A lace or a loop curls, a strap is wider, and a run the user painted to keep stays.
   const dropSeams = scoped(function dropSeams(mask, width, height, strokeMask) {
     const n = width * height;
-    // Beyond the frame counts as the pixel at the edge, so a garment running off it is not thinned there.
-    const kept = (x, y) => mask[Math.min(height - 1, Math.max(0, y)) * width + Math.min(width - 1, Math.max(0, x))];
+    // Erosion, then dilation, by one pixel: each a pass along the rows and one down the
+    // columns. Beyond the frame counts as the pixel at its edge, so a garment running off
+    // the picture is not thinned there.
+    const along = take(Uint8Array, n);
     const core = take(Uint8Array, n);
-    for (let y = 0; y < height; y++) {
-      for (let x = 0; x < width; x++) {
-        let all = 1;
-        for (let dy = -1; dy <= 1 && all; dy++) for (let dx = -1; dx <= 1 && all; dx++) all = kept(x + dx, y + dy);
-        core[y * width + x] = all;
-      }
-    }
-    const thin = take(Uint8Array, n);
-    for (let y = 0; y < height; y++) {
-      for (let x = 0; x < width; x++) {
-        const i = y * width + x;
-        if (!mask[i]) continue;
-        let covered = 0;
-        for (let v = Math.max(0, y - 1); v <= Math.min(height - 1, y + 1) && !covered; v++) {
-          for (let u = Math.max(0, x - 1); u <= Math.min(width - 1, x + 1) && !covered; u++) covered = core[v * width + u];
+    // Each pixel with its neighbours before and after it along rows (step 1) or columns
+    // (step width): all three kept (erosion) or any (dilation).
+    const pass = (from, to, step, erode) => {
+      for (let y = 0, i = 0; y < height; y++) {
+        for (let x = 0; x < width; x++, i++) {
+          const first = step === 1 ? x === 0 : y === 0;
+          const last = step === 1 ? x === width - 1 : y === height - 1;
+          const a = from[first ? i : i - step];
+          const b = from[last ? i : i + step];
+          to[i] = erode ? a & from[i] & b : a | from[i] | b;
         }
-        thin[i] = 1 - covered;
       }
+    };
+    pass(mask, along, 1, true);
+    pass(along, core, width, true);
+    pass(core, along, 1, false);
+    const thin = take(Uint8Array, n);
+    pass(along, thin, width, false);
+    let count = 0;
+    for (let i = 0; i < n; i++) {
+      thin[i] = mask[i] & (1 - thin[i]);
+      count += thin[i];
     }
+    // Too few thin pixels for any run to reach a seam's length, even along a diagonal.
+    if (count < (SEAM_LENGTH * Math.min(width, height)) / Math.SQRT2) return;
     const runs = parts(thin, width, height, 1);
     const seam = straightRuns(runs, width, SEAM_LENGTH * Math.min(width, height));
     if (strokeMask) for (let i = 0; i < n; i++) if (strokeMask[i] === 1 && runs.label[i] >= 0) seam[runs.label[i]] = false;
@@ -901,8 +909,8 @@
     return { label, sizes, touches };
   }
 
-  // Keeps the garment's large parts (two shoes are two parts), drops specks and small
-  // fragments, and fills small enclosed holes. `mask` holds 1 for garment; changed in place.
+  // Drops floor seams, keeps the garment's large parts (two shoes are two parts), drops specks
+  // and small fragments, and fills small enclosed holes. `mask` holds 1 for garment; changed in place.
   function clean(mask, width, height, strokeMask) {
     dropSeams(mask, width, height, strokeMask);
     const kept = parts(mask, width, height, 1);
