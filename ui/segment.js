@@ -802,38 +802,23 @@
   // A lace or a loop curls, a strap is wider, and a run the user painted to keep stays.
   const dropSeams = scoped(function dropSeams(mask, width, height, strokeMask) {
     const n = width * height;
-    // Erosion, then dilation, by one pixel: each a pass along the rows and one down the
-    // columns. Beyond the frame counts as the pixel at its edge, so a garment running off
-    // the picture is not thinned there.
-    const along = take(Uint8Array, n);
-    const core = take(Uint8Array, n);
-    // Each pixel with its neighbours before and after it along rows (step 1) or columns
-    // (step width): all three kept (erosion) or any (dilation).
-    const pass = (from, to, step, erode) => {
-      for (let y = 0, i = 0; y < height; y++) {
-        for (let x = 0; x < width; x++, i++) {
-          const first = step === 1 ? x === 0 : y === 0;
-          const last = step === 1 ? x === width - 1 : y === height - 1;
-          const a = from[first ? i : i - step];
-          const b = from[last ? i : i + step];
-          to[i] = erode ? a & from[i] & b : a | from[i] | b;
-        }
-      }
-    };
-    pass(mask, along, 1, true);
-    pass(along, core, width, true);
-    pass(core, along, 1, false);
+    // The opening by one pixel, from 3 × 3 means (which count only pixels inside the frame,
+    // so a garment running off the picture is not thinned there): the core is where the whole
+    // window is kept, and the thin pixels are kept ones with no core pixel in theirs.
+    const core = boxMean(mask, width, height, 1);
+    for (let i = 0; i < n; i++) core[i] = core[i] === 1 ? 1 : 0;
+    const nearCore = boxMean(core, width, height, 1);
     const thin = take(Uint8Array, n);
-    pass(along, thin, width, false);
     let count = 0;
     for (let i = 0; i < n; i++) {
-      thin[i] = mask[i] & (1 - thin[i]);
+      thin[i] = mask[i] && nearCore[i] === 0 ? 1 : 0;
       count += thin[i];
     }
+    const length = SEAM_LENGTH * Math.min(width, height);
     // Too few thin pixels for any run to reach a seam's length, even along a diagonal.
-    if (count < (SEAM_LENGTH * Math.min(width, height)) / Math.SQRT2) return;
+    if (count < length / Math.SQRT2) return;
     const runs = parts(thin, width, height, 1);
-    const seam = straightRuns(runs, width, SEAM_LENGTH * Math.min(width, height));
+    const seam = straightRuns(runs, width, length);
     if (strokeMask) for (let i = 0; i < n; i++) if (strokeMask[i] === 1 && runs.label[i] >= 0) seam[runs.label[i]] = false;
     for (let i = 0; i < n; i++) if (runs.label[i] >= 0 && seam[runs.label[i]]) mask[i] = 0;
   });
