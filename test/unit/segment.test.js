@@ -49,6 +49,11 @@ const BACKGROUNDS = [
     const n = (next() - 0.5) * 4;
     return [186 + n, 126 + n, 116 + n];
   }, [180, 120, 110]],
+  ['a floor a lamp lights brighter in the middle than along the frame', shirt, (next) => (x, y) => {
+    const n = (next() - 0.5) * 4;
+    const light = 170 + 60 * (1 - (((x - 120) / 120) ** 2 + ((y - 90) / 90) ** 2) / 2);
+    return [light + n, light - 4 + n, light - 12 + n];
+  }, [150, 30, 40]],
   ['a hard shadow cast beside the garment, at 40 % of the floor\'s values', shirt, (next) => (x, y) => {
     const n = (next() - 0.5) * 6;
     const k = shirt(x - 10, y - 8) ? 0.4 : 1;
