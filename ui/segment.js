@@ -28,7 +28,24 @@
   const HARD = 1 << 26; // capacity of a hard constraint
   // Added to each Gaussian's variances (L, a, b, texture): colours are never exact. Chroma
   // gets less, so cloth on a ground of nearly its own colour still stands apart from it.
+  // The floor in the middle of a photo is often lit brighter or darker than the band saw,
+  // and these wide variances keep it the floor's.
   const VARIANCE_FLOOR = [9, 3, 3, 9];
+  // Where the light may drift by less than EVEN_LIGHT (L*) across the floor, the colours get
+  // much less, so a pale garment a few levels off a pale floor's colour is not floor. The
+  // texture keeps its share: on a floor with none at all, the texture a garment's edge lends
+  // the floor beside it must still be the floor's.
+  const EVEN_VARIANCE_FLOOR = [1, 0.3, 0.3, 9];
+  const EVEN_LIGHT = 10;
+  const STRETCHES = 32; // of the band, all round the frame, compared for their light
+  // Tight mixtures split one floor colour's noise between several Gaussians, so under an even
+  // light a pixel's cost sums them (see `mixtureCost`), leaving out any whose peak is this
+  // many nats below the best found: each of those would change the cost by under 1/20,000.
+  const SUM_REACH = 10;
+  // Under an even light, what the floor's shadowed copies explain within this many nats of
+  // the band's own 95th percentile is left out of the garment's first mixture ...
+  const SHADOW_MARGIN = 8;
+  const SHADOW_SHARE = 0.5; // ... unless it is more than this share of what the floor's light leaves unexplained
   const MIN_SAMPLES = 40; // fewer samples than this and a mixture is not worth learning
   const KEEP_PART = 0.08; // a part smaller than this share of the largest is dropped ...
   const SPECK = 0.02; // ... and so is any smaller than this share of the garment
@@ -212,7 +229,7 @@
 
   // Learns a mixture of COMPONENTS Gaussians (full covariance) from the given pixels' features:
   // k-means++ seeding and k-means, then the Gaussians of the clusters. Null for too few samples.
-  function learnMixture(f, indices, seed) {
+  function learnMixture(f, indices, seed, variance) {
     const n = indices.length;
     if (n < MIN_SAMPLES) return null;
     const K = Math.min(COMPONENTS, Math.floor(n / 8));
@@ -270,12 +287,12 @@
         for (let d = 0; d < DIMENSIONS; d++) centres[c * DIMENSIONS + d] = sums[c * DIMENSIONS + d] / counts[c];
       }
     }
-    return gaussians(f, indices, assign, K);
+    return gaussians(f, indices, assign, K, variance);
   }
 
   // The Gaussians of pixels already assigned to components: weights, means, inverse
-  // covariances and log normalisers. A little variance is added so flat colours stay proper.
-  function gaussians(f, indices, assign, K) {
+  // covariances and log normalisers. `variance` is added so flat colours stay proper.
+  function gaussians(f, indices, assign, K, variance) {
     const D = DIMENSIONS;
     const count = new Float64Array(K);
     const mean = new Float64Array(K * D);
@@ -300,7 +317,7 @@
       const m = new Float64Array(D * D);
       for (let a = 0; a < D; a++) {
         for (let b = a; b < D; b++) {
-          const v = cov[c * D * D + a * D + b] / count[c] + (a === b ? VARIANCE_FLOOR[a] : 0);
+          const v = cov[c * D * D + a * D + b] / count[c] + (a === b ? variance[a] : 0);
           m[a * D + b] = v;
           m[b * D + a] = v;
         }
@@ -358,12 +375,14 @@
   }
 
   // Per pixel, −log of the density of its most likely component (in nats, within log K of the
-  // mixture's own), and that component. Components are tried from the highest peak down, and
-  // the rest skipped once none of their peaks can beat the best found: the result is the same.
-  function mixtureCost(model, f, n, cost, component) {
+  // mixture's own), and that component; `summed`: of the mixture's density itself. Components
+  // are tried from the highest peak down, and the rest skipped once none of their peaks can
+  // beat the best found (when summed, come within SUM_REACH of it).
+  function mixtureCost(model, f, n, cost, component, summed = false) {
     const D = DIMENSIONS;
     const { mean, inverse: inv, logNorm, k } = model;
     const order = Array.from({ length: k }, (_, c) => c).sort((a, b) => logNorm[b] - logNorm[a] || a - b);
+    const reach = summed ? SUM_REACH : 0;
     for (let i = 0; i < n; i++) {
       const o = i * D;
       const f0 = f[o];
@@ -372,9 +391,10 @@
       const f3 = f[o + 3];
       let best = -Infinity;
       let bestC = 0;
+      let sum = 0; // of the densities tried, relative to the best's
       for (let j = 0; j < k; j++) {
         const c = order[j];
-        if (logNorm[c] <= best) break;
+        if (logNorm[c] <= best - reach) break;
         const m = c * D;
         const v0 = f0 - mean[m];
         const v1 = f1 - mean[m + 1];
@@ -386,11 +406,12 @@
           v2 * (inv[q + 10] * v2 + 2 * inv[q + 11] * v3) + v3 * inv[q + 15] * v3;
         const t = logNorm[c] - 0.5 * quad;
         if (t > best) {
+          if (summed) sum = sum * Math.exp(best - t) + 1;
           best = t;
           bestC = c;
-        }
+        } else if (summed) sum += Math.exp(t - best);
       }
-      cost[i] = Math.min(60, -best);
+      cost[i] = Math.min(60, summed ? -best - Math.log(sum) : -best);
       if (component) component[i] = bestC;
     }
     return cost;
@@ -418,20 +439,20 @@
 
   // Learns a side's mixture afresh, or again from the previous one: each pixel kept in the
   // component it is most likely under it (the usual alternation of the iterated cut).
-  function relearn(model, f, select, seed) {
+  function relearn(model, f, select, seed, variance) {
     const { f: sub, indices } = gather(f, select);
-    if (!model || indices.length < MIN_SAMPLES) return learnMixture(sub, indices, seed);
+    if (!model || indices.length < MIN_SAMPLES) return learnMixture(sub, indices, seed, variance);
     const assign = take(Int32Array, indices.length);
     mixtureCost(model, sub, indices.length, take(Float64Array, indices.length), assign);
-    return gaussians(sub, indices, assign, model.k) || learnMixture(sub, indices, seed);
+    return gaussians(sub, indices, assign, model.k, variance) || learnMixture(sub, indices, seed, variance);
   }
 
   // Both sides' mixtures learnt again from a cut (labels 1 garment, 0 background), each from
   // its previous mixture when there is one: { fg, bg }, a side null when it cannot be learnt.
-  const relearnSides = scoped(function relearnSides(fg, bg, f, labels) {
+  const relearnSides = scoped(function relearnSides(fg, bg, f, labels, variance) {
     const background = take(Uint8Array, labels.length);
     for (let i = 0; i < labels.length; i++) background[i] = 1 - labels[i];
-    return { fg: relearn(fg, f, labels, 2), bg: relearn(bg, f, background, 1) };
+    return { fg: relearn(fg, f, labels, 2, variance), bg: relearn(bg, f, background, 1, variance) };
   });
 
   // The background's mixture with each Gaussian also in shadow: the floor under a garment's
@@ -440,7 +461,7 @@
   // exactly the floor's darker colour still reads as garment where the evidence is even.
   // Each copy also reaches along the line towards black, so a shadow whose light falls
   // between the levels is still the floor's.
-  function withShadows(model) {
+  function withShadows(model, fit) {
     const D = DIMENSIONS;
     const k = model.k * (1 + SHADOWS.length);
     const out = { k, weight: new Float64Array(k), mean: new Float64Array(k * D), inverse: new Float64Array(k * D * D), logNorm: new Float64Array(k) };
@@ -460,10 +481,24 @@
         }
         // Covariance scaled by c² in three dimensions: the log determinant grows by 6 ln c.
         out.logNorm[t] = model.logNorm[m] + Math.log(SHADOW_WEIGHT) - 3 * Math.log(c);
+        if (fit.even) restoreVariance(out, t, fit.variance, c);
         widenTowardsBlack(out, t);
       }
     });
     return out;
+  }
+
+  // Under an even light, the t-th Gaussian (a copy at scale c) gets back the added variance
+  // that scaling took from its colours: in shadow they are no more exact than in the light,
+  // and a tight copy would leave the floor's shadow to the garment.
+  function restoreVariance(model, t, variance, c) {
+    const D = DIMENSIONS;
+    const q = t * D * D;
+    const cov = invert(model.inverse.subarray(q, q + D * D)).matrix;
+    for (let d = 0; d < 3; d++) cov[d * D + d] += (1 - c * c) * variance[d];
+    const inverse = invert(cov);
+    model.inverse.set(inverse.matrix, q);
+    model.logNorm[t] = Math.log(model.weight[t]) - 0.5 * inverse.logDet - 0.5 * D * Math.log(2 * Math.PI);
   }
 
   // Adds variance along the t-th Gaussian's line towards black (L + 16, a and b scaled alike):
@@ -566,11 +601,73 @@
         outer[i] = d < band ? 1 : 0;
       }
     }
-    const guesses = floor ? [outer.map((v, i) => v | floor[i]), outer] : [outer];
-    spareCrossings(f, w, h, band, guesses);
-    const model = { width: w, height: h, n, f, g, edges, prior, lean: lean || 0, guesses, fg: null, bg: null, costs: null };
+    // Under an even light the mixtures are tight, and there the fill is left out: it runs
+    // into a garment of nearly the floor's colour, which tight mixtures would learn as floor.
+    // A tolerance below the default asks to keep colours nearer the floor's, so the floor's
+    // shadows then stay in the garment's first mixture (see `leaveShadowsOut`).
+    const even = lightDrift(f, w, h, band) < EVEN_LIGHT;
+    const fit = { even, variance: even ? EVEN_VARIANCE_FLOOR : VARIANCE_FLOOR, leaveShadows: even && !(lean < 0) };
+    const guesses = floor && !even ? [outer.map((v, i) => v | floor[i]), outer] : [outer];
+    spareCrossings(f, w, h, band, guesses, fit);
+    const model = { width: w, height: h, n, f, g, edges, prior, lean: lean || 0, fit, guesses, fg: null, bg: null, costs: null };
     model.coarse = n >= COARSE_FROM ? coarser(model) : null;
     return model;
+  }
+
+  // How far the light may drift across the floor, in L*: the band's lightness in stretches
+  // all round the frame (the median of each), fitted with a quadratic in position and
+  // carried into the middle, where a lamp above may light the floor more than the band.
+  // The two lightest and two darkest stretches are left out, so a garment crossing the band
+  // or a shadow reaching it is not taken for light.
+  function lightDrift(f, w, h, band) {
+    const terms = (u, v) => [1, u, v, u * u, u * v, v * v];
+    const T = 6;
+    const perimeter = 2 * (w + h);
+    const stretches = Array.from({ length: STRETCHES }, () => ({ values: [], x: 0, y: 0 }));
+    for (let y = 0; y < h; y++) {
+      for (let x = 0; x < w; x++) {
+        if (Math.min(x, y, w - 1 - x, h - 1 - y) >= band) continue;
+        // Clockwise from the top left corner.
+        const along = y < band ? x : x >= w - band ? w + y : y >= h - band ? w + h + (w - 1 - x) : 2 * w + h + (h - 1 - y);
+        const s = stretches[Math.min(STRETCHES - 1, Math.floor((along / perimeter) * STRETCHES))];
+        s.values.push(f[(y * w + x) * DIMENSIONS]);
+        s.x += (2 * x) / (w - 1) - 1;
+        s.y += (2 * y) / (h - 1) - 1;
+      }
+    }
+    const points = stretches
+      .filter((s) => s.values.length)
+      .map((s) => ({ u: s.x / s.values.length, v: s.y / s.values.length, light: s.values.sort((a, b) => a - b)[s.values.length >> 1] }))
+      .sort((a, b) => a.light - b.light)
+      .slice(2, -2);
+    // Too small a picture to tell: taken as unevenly lit, for the wide variances.
+    if (points.length < 2 * T) return Infinity;
+    const normal = new Float64Array(T * T);
+    const right = new Float64Array(T);
+    for (const { u, v, light } of points) {
+      const t = terms(u, v);
+      for (let a = 0; a < T; a++) {
+        right[a] += t[a] * light;
+        for (let b = 0; b < T; b++) normal[a * T + b] += t[a] * t[b];
+      }
+    }
+    for (let a = 0; a < T; a++) normal[a * T + a] += 1e-6 * points.length;
+    const inverse = invert(normal);
+    let low = points[0].light;
+    let high = points[points.length - 1].light;
+    if (inverse) {
+      const c = new Float64Array(T);
+      for (let a = 0; a < T; a++) for (let b = 0; b < T; b++) c[a] += inverse.matrix[a * T + b] * right[b];
+      for (let j = 0; j <= 8; j++) {
+        for (let k = 0; k <= 8; k++) {
+          const t = terms(j / 4 - 1, k / 4 - 1);
+          const light = t.reduce((sum, term, a) => sum + term * c[a], 0);
+          low = Math.min(low, light);
+          high = Math.max(high, light);
+        }
+      }
+    }
+    return high - low;
   }
 
   // A garment that runs off the picture crosses the outer band, and its colours there are
@@ -579,7 +676,7 @@
   // centre more. Pixels of the first guesses' background (`guesses`, changed in place) whose
   // band colour is one of the centre's are left out of it, so that the first models do not
   // learn the garment as floor.
-  const spareCrossings = scoped(function spareCrossings(f, w, h, band, guesses) {
+  const spareCrossings = scoped(function spareCrossings(f, w, h, band, guesses, fit) {
     const n = w * h;
     const inBand = take(Uint8Array, n);
     const inCentre = take(Uint8Array, n);
@@ -591,11 +688,11 @@
       }
     }
     const bandSample = gather(f, inBand);
-    const mixture = learnMixture(bandSample.f, bandSample.indices, 3);
+    const mixture = learnMixture(bandSample.f, bandSample.indices, 3, fit.variance);
     if (!mixture) return;
     const costs = (sample) => {
       const component = take(Int32Array, sample.indices.length);
-      return { cost: mixtureCost(mixture, sample.f, component.length, take(Float64Array, component.length), component), component };
+      return { cost: mixtureCost(mixture, sample.f, component.length, take(Float64Array, component.length), component, fit.even), component };
     };
     const inBandCosts = costs(bandSample);
     // Centre pixels count for a component only when it explains them as well as it explains
@@ -645,7 +742,7 @@
       prior[c] /= counts[c];
     }
     const g = grid(cw, ch);
-    return { width: cw, height: ch, n, f: cf, g, edges: edgeCapacities(g, cf), prior, lean: 0, guesses, fg: null, bg: null, costs: null, coarse: null };
+    return { width: cw, height: ch, n, f: cf, g, edges: edgeCapacities(g, cf), prior, lean: 0, fit: model.fit, guesses, fg: null, bg: null, costs: null, coarse: null };
   }
 
   // Hard constraints of the strokes at working size: 1 keep, 2 remove; later strokes win.
@@ -697,8 +794,9 @@
       // The costs of earlier mixtures are written over: a solve that keeps a cut's costs aside
       // takes them off the model first.
       const old = model.costs;
-      const costF = mixtureCost(model.fg, f, n, old ? old.costF : new Float64Array(n));
-      const costB = mixtureCost(withShadows(model.bg), f, n, old ? old.costB : new Float64Array(n));
+      const { fit } = model;
+      const costF = mixtureCost(model.fg, f, n, old ? old.costF : new Float64Array(n), null, fit.even);
+      const costB = mixtureCost(withShadows(model.bg, fit), f, n, old ? old.costB : new Float64Array(n), null, fit.even);
       model.costs = { fg: model.fg, bg: model.bg, costF, costB };
     }
     const { costF, costB } = model.costs;
@@ -745,7 +843,7 @@
     const coarse = model.coarse;
     if (coarse && !constraint && rounds > 1 && learnFirst(coarse, coarse.guesses[k], null)) {
       const labels = iterate(coarse, null, rounds - 1);
-      const { fg, bg } = relearnSides(coarse.fg, coarse.bg, coarse.f, labels);
+      const { fg, bg } = relearnSides(coarse.fg, coarse.bg, coarse.f, labels, coarse.fit.variance);
       if (fg && bg) return { fg, bg, e: model.guesses.length > 1 ? energy(coarse, labels) / coarse.n : 0, coarse: true };
     }
     if (!learnFirst(model, model.guesses[k], constraint)) return null;
@@ -759,9 +857,41 @@
     const labels = take(Uint8Array, n);
     for (let i = 0; i < n; i++) labels[i] = outer[i] ? 0 : 1;
     if (constraint) for (let i = 0; i < n; i++) if (constraint[i]) labels[i] = constraint[i] === 1 ? 1 : 0;
-    Object.assign(model, relearnSides(null, null, f, labels));
+    Object.assign(model, relearnSides(null, null, f, labels, model.fit.variance));
+    if (model.fg && model.bg && model.fit.leaveShadows) leaveShadowsOut(model, labels, constraint);
     return Boolean(model.bg && model.fg);
   }
+
+  // Under an even light the floor's shadow, cast inside the band, would teach the garment's
+  // first mixture a Gaussian as tight as the floor's, and its shadowed copies could never win
+  // it back. So the garment's mixture is learnt again without the pixels those copies explain
+  // nearly as well as the band explains itself, unless they are more than SHADOW_SHARE of
+  // what the floor's light leaves unexplained: then they are the garment, darker than the floor.
+  const leaveShadowsOut = scoped(function leaveShadowsOut(model, labels, constraint) {
+    const { n, f, bg, fit } = model;
+    const cost = take(Float64Array, n);
+    const component = take(Int32Array, n);
+    mixtureCost(withShadows(bg, fit), f, n, cost, component, true);
+    const bandCosts = [];
+    for (let i = 0; i < n; i++) if (!labels[i]) bandCosts.push(cost[i]);
+    bandCosts.sort((a, b) => a - b);
+    const explained = bandCosts[Math.floor(0.95 * (bandCosts.length - 1))];
+    const garment = take(Uint8Array, n);
+    let unexplained = 0;
+    let shaded = 0;
+    for (let i = 0; i < n; i++) {
+      garment[i] = labels[i];
+      if (!labels[i] || (component[i] < bg.k && cost[i] <= explained)) continue;
+      unexplained++;
+      if (component[i] >= bg.k && cost[i] <= explained + SHADOW_MARGIN && !(constraint && constraint[i])) {
+        garment[i] = 0;
+        shaded++;
+      }
+    }
+    if (shaded === 0 || shaded > SHADOW_SHARE * unexplained) return;
+    const fg = relearn(null, f, garment, 2, fit.variance);
+    if (fg) model.fg = fg;
+  });
 
   // Rounds of cutting and learning from the current mixtures; the last cut's labels.
   function iterate(model, constraint, rounds) {
@@ -770,7 +900,7 @@
     for (let round = 0; round < rounds; round++) {
       labels = cut(model, constraint, round === rounds - 1);
       if (round === rounds - 1) break;
-      const { fg, bg } = relearnSides(model.fg, model.bg, f, labels);
+      const { fg, bg } = relearnSides(model.fg, model.bg, f, labels, model.fit.variance);
       if (!fg || !bg) break;
       model.fg = fg;
       model.bg = bg;

@@ -49,6 +49,14 @@ const BACKGROUNDS = [
     const n = (next() - 0.5) * 4;
     return [186 + n, 126 + n, 116 + n];
   }, [180, 120, 110]],
+  ['a pale garment in soft folds on evenly lit cloth of nearly its colour', shirt, (next) => (x, y) => {
+    const n = (next() - 0.5) * 6;
+    const weave = (x + y) % 3 === 0 ? 3 : -1.5;
+    return [222 + n + weave, 219 + n + weave, 212 + n + weave];
+  }, (x, y) => {
+    const fold = 20 * Math.sin(x / 9 + Math.sin(y / 13) * 2);
+    return [230 + fold, 227 + fold, 220 + fold];
+  }],
   ['a floor a lamp lights brighter in the middle than along the frame', shirt, (next) => (x, y) => {
     const n = (next() - 0.5) * 4;
     const light = 170 + 60 * (1 - (((x - 120) / 120) ** 2 + ((y - 90) / 90) ** 2) / 2);
@@ -88,7 +96,7 @@ test('the cut-out finds the garment on backgrounds of every kind', () => {
     const paintGround = ground(next);
     const pixels = picture(W, H, (x, y) => {
       const n = (next() - 0.5) * 6;
-      return inside(x, y) ? colour.map((v) => v + n) : paintGround(x, y);
+      return inside(x, y) ? (typeof colour === 'function' ? colour(x, y) : colour).map((v) => v + n) : paintGround(x, y);
     });
     const truth = Uint8Array.from({ length: W * H }, (_, i) => (inside(i % W, Math.floor(i / W)) ? 1 : 0));
     const result = P.liftPixels(pixels, 30);
