@@ -789,14 +789,15 @@
   // one also with the lean, which the learning rounds leave out so it cannot teach the models.
   const cut = scoped(function cut(model, constraint, final) {
     const { n, width: w, f, g } = model;
-    // A touch-up cuts with the mixtures of the automatic cut's last round: their costs are kept.
-    if (!model.costs || model.costs.fg !== model.fg || model.costs.bg !== model.bg) {
+    // A touch-up cuts with the mixtures of the automatic cut's last round: their costs are
+    // kept, and so are a side's whenever its mixture is the one they were worked out for.
+    const old = model.costs;
+    if (!old || old.fg !== model.fg || old.bg !== model.bg) {
       // The costs of earlier mixtures are written over: a solve that keeps a cut's costs aside
       // takes them off the model first.
-      const old = model.costs;
       const { fit } = model;
-      const costF = mixtureCost(model.fg, f, n, old ? old.costF : new Float64Array(n), null, fit.even);
-      const costB = mixtureCost(withShadows(model.bg, fit), f, n, old ? old.costB : new Float64Array(n), null, fit.even);
+      const costF = old && old.fg === model.fg ? old.costF : mixtureCost(model.fg, f, n, old ? old.costF : new Float64Array(n), null, fit.even);
+      const costB = old && old.bg === model.bg ? old.costB : backgroundCost(model, old ? old.costB : new Float64Array(n), null);
       model.costs = { fg: model.fg, bg: model.bg, costF, costB };
     }
     const { costF, costB } = model.costs;
@@ -867,11 +868,13 @@
   // it back. So the garment's mixture is learnt again without the pixels those copies explain
   // nearly as well as the band explains itself, unless they are more than SHADOW_SHARE of
   // what the floor's light leaves unexplained: then they are the garment, darker than the floor.
+  // The background's costs are left on the model for the first cut, whose mixture it is.
   const leaveShadowsOut = scoped(function leaveShadowsOut(model, labels, constraint) {
     const { n, f, bg, fit } = model;
-    const cost = take(Float64Array, n);
+    const old = model.costs;
     const component = take(Int32Array, n);
-    mixtureCost(withShadows(bg, fit), f, n, cost, component, true);
+    const cost = backgroundCost(model, old ? old.costB : new Float64Array(n), component);
+    model.costs = { fg: null, bg, costF: old ? old.costF : new Float64Array(n), costB: cost };
     const bandCosts = [];
     for (let i = 0; i < n; i++) if (!labels[i]) bandCosts.push(cost[i]);
     bandCosts.sort((a, b) => a - b);
@@ -892,6 +895,12 @@
     const fg = relearn(null, f, garment, 2, fit.variance);
     if (fg) model.fg = fg;
   });
+
+  // Per pixel, the cost of the floor or its shadow under the model's background mixture
+  // (and, when asked, the Gaussian that explains it best).
+  function backgroundCost(model, cost, component) {
+    return mixtureCost(withShadows(model.bg, model.fit), model.f, model.n, cost, component, model.fit.even);
+  }
 
   // Rounds of cutting and learning from the current mixtures; the last cut's labels.
   function iterate(model, constraint, rounds) {
