@@ -16,6 +16,27 @@ build() {  # build <folder> <-O level> [cmake options...]
   cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$level -g1 -DNDEBUG" "$@" >/dev/null
   cmake --build "$folder" --parallel "$jobs"
 }
+clang_build() { CC=clang CXX=clang++ build "$@"; }  # libFuzzer comes with clang
+
+# The next stage's build starts while the tests before it mostly wait on the host's timers. It
+# runs at the lowest priority, so it takes only the cores they leave idle and their timings hold;
+# `ready` waits for it and shows its output (all of it when it failed).
+declare -A ahead=()
+build_ahead() {  # build_ahead <name> <command...>
+  local name=$1
+  shift
+  mkdir -p build/logs
+  ( renice -n 19 "$BASHPID" >/dev/null; "$@" ) >"build/logs/$name.log" 2>&1 &
+  ahead[$name]=$!
+}
+ready() {  # ready <name>
+  if ! wait "${ahead[$1]}"; then
+    cat "build/logs/$1.log"
+    printf 'The %s build failed.\n' "$1" >&2
+    exit 1
+  fi
+  grep -v '^\[' "build/logs/$1.log" || true
+}
 
 # Two files at a time: the runner's default on two cores is one.
 stage "Script unit tests"
@@ -28,25 +49,29 @@ ctest --test-dir build/test --output-on-failure --parallel "$jobs"
 # The protocol files spend most of their time waiting on the host's timers, so three run at once;
 # the lifecycle and durability tests time the host's own waits and run alone.
 stage "Host: protocol, lifecycle and durability tests"
+build_ahead asan build build/asan -O1 -DVESTROLANDE_SANITIZE=address,undefined
 VESTROLANDE_EXE=build/test/host/vestrolande node --test --test-concurrency=3 test/protocol/
 VESTROLANDE_EXE=build/test/host/vestrolande node --test --test-concurrency=1 test/host/
 
 stage "Host under AddressSanitizer and UndefinedBehaviorSanitizer"
-build build/asan -O1 -DVESTROLANDE_SANITIZE=address,undefined
+ready asan
+build_ahead fuzz clang_build build/fuzz -O1 -DVESTROLANDE_TESTS=OFF -DVESTROLANDE_FUZZ=ON
 ctest --test-dir build/asan --output-on-failure --parallel "$jobs"
 VESTROLANDE_EXE=build/asan/host/vestrolande node --test --test-concurrency=3 test/protocol/
 
 # 4 s each, two at a time, keeps the stage within what CI can spare (coverage levels off within
 # seconds from the seeds); bench/fuzz.sh runs them long.
 stage "Host fuzz targets, 4 s each from their seeds"
-CC=clang CXX=clang++ build build/fuzz -O1 -DVESTROLANDE_TESTS=OFF -DVESTROLANDE_FUZZ=ON
+ready fuzz
 host/fuzz/run.sh build/fuzz -max_total_time=4
 
 stage "Host under ThreadSanitizer: concurrent requests, window watching and shutdown"
 build build/tsan -O1 -DVESTROLANDE_SANITIZE=thread -DVESTROLANDE_TESTS=OFF
+build_ahead mingw test/windows/build.sh
 VESTROLANDE_EXE=build/tsan/host/vestrolande TSAN_OPTIONS=halt_on_error=1 node --test --test-concurrency=1 test/protocol/concurrency.test.js test/host/lifecycle.test.js
 
 stage "Windows executable under Wine"
+ready mingw
 test/windows/run.sh
 
 # Three at a time: much of a browser test is waiting on the page, the host or a timer.

@@ -7,8 +7,7 @@ cd "$(dirname "$0")/../.."
 
 build=build/mingw
 started=$SECONDS
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target vestrolande windows_test_recorder
+test/windows/build.sh
 export VESTROLANDE_EXE="$build/host/Vestrolande.exe"
 node --test test/windows/resources.test.js
 
