@@ -36,7 +36,11 @@
   // texture keeps its share: on a floor with none at all, the texture a garment's edge lends
   // the floor beside it must still be the floor's.
   const EVEN_VARIANCE_FLOOR = [1, 0.3, 0.3, 9];
-  const EVEN_LIGHT = 10;
+  const EVEN_LIGHT = 13;
+  // Under an even light only the deeper shadows (an eighth and a sixteenth of the light) are
+  // the floor's: the tight mixtures would take a garment's own shading, a fold or a sleeve
+  // turned from the light, which is seldom darker than a quarter, for its floor in shadow.
+  const EVEN_SHADOWS = [0.5, 0.4];
   const STRETCHES = 32; // of the band, all round the frame, compared for their light
   // Tight mixtures split one floor colour's noise between several Gaussians, so under an even
   // light a pixel's cost sums them (see `mixtureCost`), leaving out any whose peak is this
@@ -463,13 +467,14 @@
   // between the levels is still the floor's.
   function withShadows(model, fit) {
     const D = DIMENSIONS;
-    const k = model.k * (1 + SHADOWS.length);
+    const levels = fit.even ? EVEN_SHADOWS : SHADOWS;
+    const k = model.k * (1 + levels.length);
     const out = { k, weight: new Float64Array(k), mean: new Float64Array(k * D), inverse: new Float64Array(k * D * D), logNorm: new Float64Array(k) };
     out.weight.set(model.weight);
     out.mean.set(model.mean);
     out.inverse.set(model.inverse);
     out.logNorm.set(model.logNorm);
-    SHADOWS.forEach((c, level) => {
+    levels.forEach((c, level) => {
       const scale = [c, c, c, 1];
       for (let m = 0; m < model.k; m++) {
         const t = model.k * (level + 1) + m;

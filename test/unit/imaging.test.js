@@ -104,10 +104,11 @@ test('the warm-up\'s made-up photo lifts, so warming up runs the whole cut-out',
 });
 
 test('tolerance: 0 or missing behaves like 30, and a higher tolerance never takes less background', () => {
-  // A garment whose lower half is close to the floor's colour.
+  // A garment whose lower half is close to the floor's colour: kept at the default, taken
+  // for floor at a high tolerance.
   const pixels = picture(200, 120, (x, y) => {
     if (x >= 60 && x < 140 && y >= 20 && y < 60) return [10, 120, 60];
-    if (x >= 60 && x < 140 && y >= 60 && y < 100) return [200, 196, 186];
+    if (x >= 60 && x < 140 && y >= 60 && y < 100) return [212, 208, 198];
     return [222, 218, 208];
   });
   const at30 = P.liftPixels(pixels, 30);

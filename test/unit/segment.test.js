@@ -57,6 +57,14 @@ const BACKGROUNDS = [
     const fold = 20 * Math.sin(x / 9 + Math.sin(y / 13) * 2);
     return [230 + fold, 227 + fold, 220 + fold];
   }],
+  ['a pale garment with one side turned from the light, on cloth of nearly its colour', shirt, (next) => (x, y) => {
+    const n = (next() - 0.5) * 6;
+    const weave = (x + y) % 3 === 0 ? 3 : -1.5;
+    return [222 + n + weave, 219 + n + weave, 212 + n + weave];
+  }, (x) => {
+    const shade = 1 - 0.2 * Math.min(1, Math.max(0, (x - 100) / 60));
+    return [228 * shade, 224 * shade, 216 * shade];
+  }],
   ['a floor a lamp lights brighter in the middle than along the frame', shirt, (next) => (x, y) => {
     const n = (next() - 0.5) * 4;
     const light = 170 + 60 * (1 - (((x - 120) / 120) ** 2 + ((y - 90) / 90) ** 2) / 2);
