@@ -41,6 +41,11 @@
   // the floor's: the tight mixtures would take a garment's own shading, a fold or a sleeve
   // turned from the light, which is seldom darker than a quarter, for its floor in shadow.
   const EVEN_SHADOWS = [0.5, 0.4];
+  // Under an even light the floor's mixture has more Gaussians: tight ones cannot stretch over
+  // a striped or printed floor's several colours and the blends between them, and a floor
+  // colour left to share a wide Gaussian with its blends is explained better by a tight one
+  // of the garment's, learnt where that colour runs through the middle.
+  const EVEN_FLOOR_COMPONENTS = 8;
   const STRETCHES = 32; // of the band, all round the frame, compared for their light
   // Tight mixtures split one floor colour's noise between several Gaussians, so under an even
   // light a pixel's cost sums them (see `mixtureCost`), leaving out any whose peak is this
@@ -231,12 +236,12 @@
     return out.subarray(0, k);
   }
 
-  // Learns a mixture of COMPONENTS Gaussians (full covariance) from the given pixels' features:
+  // Learns a mixture of `components` Gaussians (full covariance) from the given pixels' features:
   // k-means++ seeding and k-means, then the Gaussians of the clusters. Null for too few samples.
-  function learnMixture(f, indices, seed, variance) {
+  function learnMixture(f, indices, seed, variance, components = COMPONENTS) {
     const n = indices.length;
     if (n < MIN_SAMPLES) return null;
-    const K = Math.min(COMPONENTS, Math.floor(n / 8));
+    const K = Math.min(components, Math.floor(n / 8));
     const next = random(seed);
     const centres = new Float64Array(K * DIMENSIONS);
     const nearest = take(Float64Array, n).fill(Infinity);
@@ -443,20 +448,20 @@
 
   // Learns a side's mixture afresh, or again from the previous one: each pixel kept in the
   // component it is most likely under it (the usual alternation of the iterated cut).
-  function relearn(model, f, select, seed, variance) {
+  function relearn(model, f, select, seed, variance, components) {
     const { f: sub, indices } = gather(f, select);
-    if (!model || indices.length < MIN_SAMPLES) return learnMixture(sub, indices, seed, variance);
+    if (!model || indices.length < MIN_SAMPLES) return learnMixture(sub, indices, seed, variance, components);
     const assign = take(Int32Array, indices.length);
     mixtureCost(model, sub, indices.length, take(Float64Array, indices.length), assign);
-    return gaussians(sub, indices, assign, model.k, variance) || learnMixture(sub, indices, seed, variance);
+    return gaussians(sub, indices, assign, model.k, variance) || learnMixture(sub, indices, seed, variance, components);
   }
 
   // Both sides' mixtures learnt again from a cut (labels 1 garment, 0 background), each from
   // its previous mixture when there is one: { fg, bg }, a side null when it cannot be learnt.
-  const relearnSides = scoped(function relearnSides(fg, bg, f, labels, variance) {
+  const relearnSides = scoped(function relearnSides(fg, bg, f, labels, fit) {
     const background = take(Uint8Array, labels.length);
     for (let i = 0; i < labels.length; i++) background[i] = 1 - labels[i];
-    return { fg: relearn(fg, f, labels, 2, variance), bg: relearn(bg, f, background, 1, variance) };
+    return { fg: relearn(fg, f, labels, 2, fit.variance), bg: relearn(bg, f, background, 1, fit.variance, fit.floorComponents) };
   });
 
   // The background's mixture with each Gaussian also in shadow: the floor under a garment's
@@ -611,7 +616,12 @@
     // A tolerance below the default asks to keep colours nearer the floor's, so the floor's
     // shadows then stay in the garment's first mixture (see `leaveShadowsOut`).
     const even = lightDrift(f, w, h, band) < EVEN_LIGHT;
-    const fit = { even, variance: even ? EVEN_VARIANCE_FLOOR : VARIANCE_FLOOR, leaveShadows: even && !(lean < 0) };
+    const fit = {
+      even,
+      variance: even ? EVEN_VARIANCE_FLOOR : VARIANCE_FLOOR,
+      floorComponents: even ? EVEN_FLOOR_COMPONENTS : COMPONENTS,
+      leaveShadows: even && !(lean < 0),
+    };
     const guesses = floor && !even ? [outer.map((v, i) => v | floor[i]), outer] : [outer];
     spareCrossings(f, w, h, band, guesses, fit);
     const model = { width: w, height: h, n, f, g, edges, prior, lean: lean || 0, fit, guesses, fg: null, bg: null, costs: null };
@@ -849,7 +859,7 @@
     const coarse = model.coarse;
     if (coarse && !constraint && rounds > 1 && learnFirst(coarse, coarse.guesses[k], null)) {
       const labels = iterate(coarse, null, rounds - 1);
-      const { fg, bg } = relearnSides(coarse.fg, coarse.bg, coarse.f, labels, coarse.fit.variance);
+      const { fg, bg } = relearnSides(coarse.fg, coarse.bg, coarse.f, labels, coarse.fit);
       if (fg && bg) return { fg, bg, e: model.guesses.length > 1 ? energy(coarse, labels) / coarse.n : 0, coarse: true };
     }
     if (!learnFirst(model, model.guesses[k], constraint)) return null;
@@ -863,7 +873,7 @@
     const labels = take(Uint8Array, n);
     for (let i = 0; i < n; i++) labels[i] = outer[i] ? 0 : 1;
     if (constraint) for (let i = 0; i < n; i++) if (constraint[i]) labels[i] = constraint[i] === 1 ? 1 : 0;
-    Object.assign(model, relearnSides(null, null, f, labels, model.fit.variance));
+    Object.assign(model, relearnSides(null, null, f, labels, model.fit));
     if (model.fg && model.bg && model.fit.leaveShadows) leaveShadowsOut(model, labels, constraint);
     return Boolean(model.bg && model.fg);
   }
@@ -914,7 +924,7 @@
     for (let round = 0; round < rounds; round++) {
       labels = cut(model, constraint, round === rounds - 1);
       if (round === rounds - 1) break;
-      const { fg, bg } = relearnSides(model.fg, model.bg, f, labels, model.fit.variance);
+      const { fg, bg } = relearnSides(model.fg, model.bg, f, labels, model.fit);
       if (!fg || !bg) break;
       model.fg = fg;
       model.bg = bg;

@@ -36,6 +36,11 @@ const BACKGROUNDS = [
     return [light + n, light - 4 + n, light - 12 + n];
   }, [150, 30, 40]],
   ['stripes', shirt, () => (x, y) => (Math.floor((x + y) / 9) % 2 ? [240, 240, 236] : [40, 90, 60]), [190, 150, 90]],
+  ['a floor striped evenly in three colours, with the blends between them', shirt, () => (x, y) => {
+    const colourAt = (u) => [[200, 90, 40], [190, 130, 160], [80, 135, 140]][Math.floor((((u % 30) + 30) % 30) / 10)];
+    const light = 1 + 0.06 * (y / H);
+    return colourAt(x).map((v, k) => (v + colourAt(x + 1)[k]) / 2 * light);
+  }, [60, 80, 160]],
   ['checks', shirt, () => (x, y) => ((Math.floor(x / 12) + Math.floor(y / 12)) % 2 ? [30, 30, 150] : [232, 230, 226]), [220, 190, 60]],
   ['carpet', shirt, (next) => () => {
     const n = (next() - 0.5) * 70;
