@@ -20,13 +20,14 @@
 //               cut-out (separate specks under 2 % of the garment), for both lifts; contact sheets;
 //   speed       the editor: 12-megapixel JPEGs, a new one each pick, from the pick to the lifted
 //               preview, the current app and the previous one alternately in one run, and one
-//               brush stroke to its preview;
+//               brush stroke to its preview (--light L: the floor's light drifts by L levels
+//               across the photo, 40 unless given; 0 lights it evenly);
 //   strokes     the brush strokes alone (with --stroke-baseline REV, alternately with the app of
 //               that revision).
 // The previous lift is the one at the commit before the segmentation came in (read from git).
 // GrabCut runs under Debian's /usr/bin/python3 with python3-opencv (scripts/install.sh bench).
 // Prints figures; never passes or fails on them.
-//   node bench/cutout.bench.js [composites|photos|speed|strokes ...] [--sources N] [--kinds wood,checks,...] [--stroke-baseline REV]
+//   node bench/cutout.bench.js [composites|photos|speed|strokes ...] [--sources N] [--kinds wood,checks,...] [--stroke-baseline REV] [--light L]
 const fs = require('node:fs');
 const path = require('node:path');
 const { execFileSync, spawnSync } = require('node:child_process');
@@ -254,8 +255,9 @@ async function main() {
     const { editorSpeed, strokeSpeed, previousApp } = require('./support/cutout-editor');
     if (wanted('speed')) {
       const previousUi = previousApp(commit, path.join(outDir, 'previous-ui'));
-      const pick = await editorSpeed(browser, previousUi, 9);
-      console.log(`Editor, 12-megapixel JPEGs (${Math.min(...pick.megabytes).toFixed(1)}–${Math.max(...pick.megabytes).toFixed(1)} MB, a new photo each pick) from the pick to the lifted preview, alternating runs in one browser:`);
+      const light = option('--light') === undefined ? 40 : Number(option('--light'));
+      const pick = await editorSpeed(browser, previousUi, 9, light);
+      console.log(`Editor, 12-megapixel JPEGs (${Math.min(...pick.megabytes).toFixed(1)}–${Math.max(...pick.megabytes).toFixed(1)} MB, a new photo each pick, the floor's light drifting ${light} levels across it) from the pick to the lifted preview, alternating runs in one browser:`);
       console.log(`  current  median ${Math.round(median(pick.current))} ms (runs ${pick.current.map(Math.round).join(', ')}; target 600 ms)`);
       console.log(`  previous median ${Math.round(median(pick.previous))} ms (runs ${pick.previous.map(Math.round).join(', ')})`);
     }

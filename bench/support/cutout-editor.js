@@ -51,19 +51,21 @@ const closeEditor = async (page) => {
 
 // A 12-megapixel JPEG of a garment on a floor, a different photo for each seed: the browser
 // keeps the pictures it has decoded, and each pick of a user's is a photo it has not seen.
-async function twelveMegapixels(page, seed) {
-  const jpeg = Buffer.from(await page.evaluate((s) =>
-    SyntheticPhotos.garmentOnFloor({ width: 4000, height: 3000, seed: s }).dataUrl.split(',')[1], seed), 'base64');
+// `light`: how many levels brighter one corner of the floor is than the other (40 by default;
+// 0 lights it evenly, which the cut-out models more tightly).
+async function twelveMegapixels(page, seed, light = 40) {
+  const jpeg = Buffer.from(await page.evaluate(([s, l]) =>
+    SyntheticPhotos.garmentOnFloor({ width: 4000, height: 3000, seed: s, light: l }).dataUrl.split(',')[1], [seed, light]), 'base64');
   return { name: `twelve-megapixels-${seed}.jpg`, mimeType: 'image/jpeg', buffer: jpeg };
 }
 
-async function editorSpeed(browser, previousUi, runs) {
+async function editorSpeed(browser, previousUi, runs, light) {
   const current = await openEditorPage(browser, path.join(root, 'ui'));
   const previous = await openEditorPage(browser, previousUi);
   const times = { current: [], previous: [], megabytes: [] };
   for (let i = 0; i < runs; i++) {
     // Two new photos a round, the apps taking them in turn.
-    const pair = [await twelveMegapixels(current, 9 + 2 * i), await twelveMegapixels(current, 10 + 2 * i)];
+    const pair = [await twelveMegapixels(current, 9 + 2 * i, light), await twelveMegapixels(current, 10 + 2 * i, light)];
     times.megabytes.push(...pair.map((file) => file.buffer.length / 1e6));
     for (const [k, [name, page]] of [['current', current], ['previous', previous]].entries()) {
       times[name].push(await timePick(page, pair[(k + i) % 2]));
