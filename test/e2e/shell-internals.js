@@ -13,7 +13,7 @@ const EXPOSED = [
   'save', 'flush', 'banner', 'toast', 'openDialog', 'confirmBox', 'promptBox', 'dateBox',
   'go', 'renderAll', 'renderNet', 'items', 'byId', 'unit', 'fullPicture', 'isCut', 'catLabel', 'occLabel', 'layoutDef',
 ];
-const READABLE = ['state', 'view', 'blocked', 'selectedDate'];
+const READABLE = ['state', 'view', 'blocked', 'selectedDate', 'saveTimer', 'saveChain'];
 
 function instrumentedApp({ expose = [], read = [] } = {}) {
   const source = fs.readFileSync(path.join(uiDir, 'app.js'), 'utf8');

@@ -23,7 +23,11 @@ const nav = (page, view) => page.locator(`.nav button[data-view="${view}"]`).cli
 const worn = (page) => page.locator('#worn');
 const shownIds = (page) => page.evaluate(() => __shell.look.items.map((p) => p.id).sort());
 const wednesday = (page) => page.locator('#week .day').nth(2);
-const confirmDate = (page) => page.locator('#date-dialog button[value="yes"]').click();
+// The plan is made once the dialog has closed, a moment after the click: its toast says when.
+const confirmDate = async (page) => {
+  await page.locator('#date-dialog button[value="yes"]').click();
+  await expect(page.locator('#toast')).toHaveText(/^Planned for /);
+};
 
 // Each path: what the user does, and the plan it leaves (`pieces` of the look on screen when 'shown').
 const PATHS = [

@@ -4,7 +4,15 @@ const fs = require('node:fs');
 const path = require('node:path');
 
 // Puts a document text where the store keeps it: the host's wardrobe.json, or the database.
+// A change the open page still holds back (its saves wait a moment to gather a burst) is
+// written first, and a write under way is waited for: either would land over the seed.
 async function seed(page, host, text) {
+  await page.evaluate(async () => {
+    const shell = window.__shell;
+    if (!shell) return;
+    if (shell.saveTimer !== null) await shell.flush();
+    await shell.saveChain;
+  });
   if (host) return fs.writeFileSync(path.join(host.dataDir, 'wardrobe.json'), text);
   return page.evaluate((value) => new Promise((resolve, reject) => {
     const open = indexedDB.open('vestrolande', 1);
