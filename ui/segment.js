@@ -8,7 +8,7 @@
   'use strict';
 
   const WORK_SIDE = 400; // longest side of the working picture
-  const COMPONENTS = 5; // Gaussians per mixture
+  const COMPONENTS = 5; // Gaussians per mixture (the floor's has more under an even light, below)
   const DIMENSIONS = 4; // L, a, b, texture
   const ITERATIONS = 3; // learn-and-cut rounds of the automatic cut-out, all but the last at half size
   const COARSE_FROM = 20000; // working pixels from which the learning rounds run at half size
