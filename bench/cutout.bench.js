@@ -252,10 +252,10 @@ async function main() {
       if (wanted('photos')) await realPhotoCutouts(page);
       await page.close();
     }
-    const { editorSpeed, strokeSpeed, previousApp } = require('./support/cutout-editor');
+    const { editorSpeed, strokeSpeed, previousApp, FLOOR_LIGHT } = require('./support/cutout-editor');
     if (wanted('speed')) {
       const previousUi = previousApp(commit, path.join(outDir, 'previous-ui'));
-      const light = option('--light') === undefined ? 40 : Number(option('--light'));
+      const light = option('--light') === undefined ? FLOOR_LIGHT : Number(option('--light'));
       const pick = await editorSpeed(browser, previousUi, 9, light);
       console.log(`Editor, 12-megapixel JPEGs (${Math.min(...pick.megabytes).toFixed(1)}–${Math.max(...pick.megabytes).toFixed(1)} MB, a new photo each pick, the floor's light drifting ${light} levels across it) from the pick to the lifted preview, alternating runs in one browser:`);
       console.log(`  current  median ${Math.round(median(pick.current))} ms (runs ${pick.current.map(Math.round).join(', ')}; target 600 ms)`);

@@ -51,9 +51,10 @@ const closeEditor = async (page) => {
 
 // A 12-megapixel JPEG of a garment on a floor, a different photo for each seed: the browser
 // keeps the pictures it has decoded, and each pick of a user's is a photo it has not seen.
-// `light`: how many levels brighter one corner of the floor is than the other (40 by default;
-// 0 lights it evenly, which the cut-out models more tightly).
-async function twelveMegapixels(page, seed, light = 40) {
+// `light`: how many levels brighter one corner of the floor is than the other (0 lights it
+// evenly, which the cut-out models more tightly).
+const FLOOR_LIGHT = 40;
+async function twelveMegapixels(page, seed, light = FLOOR_LIGHT) {
   const jpeg = Buffer.from(await page.evaluate(([s, l]) =>
     SyntheticPhotos.garmentOnFloor({ width: 4000, height: 3000, seed: s, light: l }).dataUrl.split(',')[1], [seed, light]), 'base64');
   return { name: `twelve-megapixels-${seed}.jpg`, mimeType: 'image/jpeg', buffer: jpeg };
@@ -118,4 +119,4 @@ async function strokeSpeed(browser, strokes, baselineUi) {
   return times;
 }
 
-module.exports = { previousApp, editorSpeed, strokeSpeed };
+module.exports = { previousApp, editorSpeed, strokeSpeed, FLOOR_LIGHT };
