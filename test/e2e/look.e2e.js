@@ -3,7 +3,10 @@
 // screenshots of every view at five window widths to look at (test-results/…/look-*.png).
 // tools/view-screenshots.js pictures the views' other states (every layout, forecast and hand-set
 // days, real photos, the piece editor).
+const fs = require('node:fs');
+const path = require('node:path');
 const { test, expect, underWine } = require('./support/fixtures');
+const { uiDir } = require('./support/paths');
 const { exposeShell } = require('./shell-internals');
 
 const WIDTHS = [1360, 1100, 980, 760, 340];
@@ -103,7 +106,8 @@ test.describe('the look', () => {
     // Every font came from the style sheets' data: the page asked for nothing but its own files.
     const own = ['index.html', 'fonts.css', 'couture-font.css', 'style.css', 'engine.js', 'samples.js', 'storage.js', 'maxflow.js',
       'segment.js', 'imaging.js', 'weather.js', 'insights.js', 'pictures.js', 'app.js', 'assets/tarmolin-mark.png',
-      'assets/vestrolande-icon.png'];
+      'assets/vestrolande-icon.png', ...fs.readdirSync(path.join(uiDir, 'parts')).map((name) => `parts/${name}`),
+      ...fs.readdirSync(path.join(uiDir, 'views')).map((name) => `views/${name}`)];
     expect(requested.filter((url) => !url.startsWith('data:') && !own.some((name) => url.endsWith(`/ui/${name}`)))).toEqual([]);
   });
 

@@ -10,6 +10,13 @@ const POLICY = "default-src 'none'; script-src 'self'; style-src 'self' 'unsafe-
   'connect-src https://geocoding-api.open-meteo.com https://api.open-meteo.com; ' +
   "base-uri 'none'; form-action 'none'";
 const SERVED_POLICY = POLICY.replace('connect-src ', "connect-src 'self' ");
+// The scripts in the order they run: the services, the parts the views share, the views in the
+// order of the sidebar, and the shell that starts them.
+const SCRIPTS = ['engine', 'samples', 'storage', 'maxflow', 'segment', 'imaging', 'weather', 'insights', 'pictures',
+  'parts/boards', 'parts/laundry', 'parts/plans', 'parts/forecast', 'parts/photo-files', 'parts/piece-editor',
+  'parts/look-image', 'parts/backups',
+  'views/today', 'views/studio', 'views/week', 'views/wardrobe', 'views/lookbook', 'views/insights', 'views/settings',
+  'app'].map((name) => `${name}.js`);
 
 const IDS = `
   nav-count nav-looks net-state export import tarmolin banner
@@ -238,9 +245,7 @@ function expectStructure(s) {
   expect(s.stylesheets).toEqual(['fonts.css', 'couture-font.css', 'style.css']);
   expect(s.icon).toBe('assets/vestrolande-icon.png');
   expect(s.lang).toBe('en');
-  expect(s.scripts).toEqual(['engine.js', 'samples.js', 'storage.js', 'maxflow.js', 'segment.js', 'imaging.js', 'weather.js', 'insights.js',
-    'pictures.js', 'app.js']
-    .map((src) => [src, '', false, false, 'BODY']));
+  expect(s.scripts).toEqual(SCRIPTS.map((src) => [src, '', false, false, 'BODY']));
   expect(s.preloads).toEqual(s.scripts.map(([src]) => [src, 'script', 'HEAD']));
   expect(s.lastBodyChildren).toEqual(['INPUT#file-input', 'DIV#toast', ...s.scripts.map(() => 'SCRIPT')]);
   expect(s.shell).toEqual(['ASIDE.sidebar', 'MAIN.']);
@@ -263,7 +268,7 @@ test.describe('the page as written', () => {
       '<link rel="stylesheet" href="style.css">',
       // The scripts run at the end of the body, one after another; asked for here, they arrive
       // while the style sheets load, instead of each once the one before it has run.
-      ...['engine', 'samples', 'storage', 'maxflow', 'segment', 'imaging', 'weather', 'insights', 'pictures', 'app'].map((name) => `<link rel="preload" href="${name}.js" as="script">`),
+      ...SCRIPTS.map((src) => `<link rel="preload" href="${src}" as="script">`),
     ]);
     expect(source.startsWith('<!DOCTYPE html>\n<html lang="en">\n')).toBe(true);
     expect(PLACEHOLDER).toHaveLength(37);

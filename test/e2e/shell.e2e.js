@@ -497,6 +497,35 @@ test.describe('shell helpers', () => {
   });
 });
 
+// A view added by one script alone: it registers before the page's own scripts run, and the
+// shell gives it its button after the view it names, the numbers that follow, and its section.
+test('a view registered with a place in the sidebar gets its button, its number and its page', async ({ page, openApp }) => {
+  await page.addInitScript(() => {
+    window.quenParts = [{
+      name: 'extra',
+      view: 'extra',
+      nav: { label: 'Extra', after: 'week' },
+      start: (shell) => ({
+        render() {
+          shell.$('view-extra').replaceChildren(shell.h('h1', { text: `${shell.items().length} pieces` }));
+        },
+      }),
+    }];
+  });
+  await start(page, openApp);
+  const nav = () => page.evaluate(() => [...document.querySelectorAll('.nav button')]
+    .map((button) => `${button.querySelector('.nav-num').textContent} ${button.dataset.view}`));
+  expect(await nav()).toEqual(['01 style', '02 studio', '03 week', '04 extra', '05 wardrobe', '06 looks', '07 insights',
+    '08 settings']);
+  expect(await page.locator('#view-extra').isHidden()).toBe(true);
+  await page.locator('.nav button[data-view="extra"]').click();
+  await expect(page.locator('#view-extra h1')).toHaveText('0 pieces');
+  expect(await page.evaluate(() => [...document.querySelectorAll('section.view')].filter((s) => !s.hidden).map((s) => s.id)))
+    .toEqual(['view-extra']);
+  await expect(page.locator('.nav button[data-view="extra"]')).toHaveAttribute('aria-current', 'page');
+  expect(await page.evaluate(() => 'quenParts' in window)).toBe(false);
+});
+
 test.describe('dates, ids, the element builder and the icons', () => {
   test.use({ timezoneId: 'Europe/Paris' });
 

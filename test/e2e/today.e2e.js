@@ -8,7 +8,7 @@ const { seed, stored } = require('./support/documents');
 const { GEOCODING, FORECAST, noteAnswersRead } = require('./support/network');
 
 const TODAY_NAMES = {
-  expose: ['chooseSwap', 'weatherFor', 'selectDay(day) { selectedDate = day; renderStyle(); }', 'QuenWeather'],
+  expose: ['chooseSwap', 'weatherFor', 'views/today.js: selectDay(day) { shell.selectedDate = day; renderStyle(); }'],
   read: ['look', 'locks', 'alts'],
 };
 
@@ -431,7 +431,7 @@ test('a plan with a typed name, renamed in place; the layout switch beside a pla
 
 test('the place search asks first, sends nothing when refused, and the approval neither outlives its request nor ends under it', async ({ page, openApp, openMeteo }) => {
   await start(page, openApp, doc({ items: [piece('top', 'top'), piece('pants', 'bottom')] }));
-  const approved = () => page.evaluate(() => __shell.QuenWeather.approved());
+  const approved = () => page.evaluate(() => QuenWeather.approved());
   // Counts the place dialog's closes; this listener runs after the app's own, so once the count
   // moves the app has handled the close.
   await page.evaluate(() => {

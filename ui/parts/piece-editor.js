@@ -1,0 +1,681 @@
+// The piece editor: the queue of new photos, the cut-out with its tolerance, turns and brush,
+// the piece's fields, and storing its photos.
+(function () {
+  'use strict';
+
+  const { QuenEngine, QuenStore, QuenImaging, QuenInsights, QuenPictures } = window;
+
+  function start(shell) {
+    const { save, deleteAfterSave, toast, confirmBox, pictures, fullPicture, isCut, renderAll, h, $, uid, currency,
+      catLabel, familyHex, familyLabel } = shell;
+    const { PHOTO_SIDE, isImageFile, decodeFile } = shell.parts.photoFiles;
+    const { washOffered, washNote, toggleWash } = shell.parts.laundry;
+    const { scrubIds } = shell.parts.plans;
+    const forgetLook = () => shell.parts.today.forgetLook();
+
+    const DEFAULT_WARMTH = { top: 2, knit: 4, bottom: 3, dress: 2, outer: 4, shoes: 2, bag: 1, accessory: 2 };
+    const WARMTH_LABELS = ['Airy', 'Light', 'Medium', 'Warm', 'Very warm'];
+    const QUEUE_LIMIT = 60;
+    const DEFAULT_TOL = 30;
+    const NOTE_LIFTED = 'Background lifted. Touch up with Keep or Remove if an edge is off.';
+    const NOTE_NO_PLAIN = 'No plain background found. Raise the tolerance, or use a photo on a plain surface. ' +
+      'The photo will be shown framed.';
+    const NOTE_FRAMED = 'Shown as a framed photo.';
+    // Past this share of the picture lifted, the fill has most likely run into a pale garment.
+    const BITTEN_SHARE = 0.88;
+    const NOTE_BITTEN = ' Most of the picture was lifted: if the piece looks bitten into, paint Keep over ' +
+      'what is missing, or turn lifting off.';
+    const BRUSH_SIZE = 18;    // brush diameter on screen, in CSS pixels
+    const VEIL = 200; // of 255: how far what the cut-out leaves out fades while touching up
+    const WARM_UPS = 8; // small made-up cut-outs once the wardrobe is first shown
+
+    // The editor's whole state; one record for the life of the page. `img` is the photo as a
+    // canvas at most PHOTO_SIDE on its longer side, `base` that turned as the user asked.
+    const pd = {
+      queue: [], index: 0, added: 0, mode: 'new', item: null, img: null, base: null, canvas: null,
+      cut: false, rotate: 0, lift: true, tol: DEFAULT_TOL, photoDirty: false, nameTouched: false,
+      colorsTouched: false, warmthTouched: false, cat: null, colors: [], warmth: 2, occ: [],
+      session: null, strokes: [], brush: null, brushSize: BRUSH_SIZE, alpha: null, crop: null,
+    };
+    let opening = 0;          // counts openings, so a late original or picture finds its piece gone
+    let walk = 0;             // counts walks of the queue, so only the latest one opens a file
+    let saving = false;       // a piece is on its way to the store: what would change it waits
+    let tolTimer = null;
+    let warmed = false;       // the cut-out's warm-up has started
+
+    // Photos are added from the wardrobe, so its first showing warms the cut-out up: a few small
+    // made-up photos, one at each idle moment, have the browser compile it before the user's first
+    // photo comes (cut by code run cold, that photo took about a third longer). A photo on its
+    // way ends the warm-up.
+    function warmCutout() {
+      if (warmed) return;
+      warmed = true;
+      const idle = window.requestIdleCallback || ((run) => setTimeout(run, 50));
+      let left = WARM_UPS;
+      const step = () => {
+        if (left <= 0 || pd.queue.length || $('piece-dialog').open) return;
+        left -= 1;
+        QuenImaging.warmUp();
+        idle(step);
+      };
+      idle(step);
+    }
+
+    function addFiles(files) {
+      const usable = Array.from(files).filter(isImageFile);
+      if (!usable.length) {
+        toast('Choose image files (JPEG, PNG or WebP).');
+        return;
+      }
+      pd.queue = usable.slice(0, QUEUE_LIMIT);
+      pd.index = 0;
+      pd.added = 0;
+      if (usable.length > QUEUE_LIMIT) {
+        toast(`Only the first ${QUEUE_LIMIT} photos are taken at a time; add the other ${usable.length - QUEUE_LIMIT} afterwards.`);
+      }
+      nextInQueue();
+    }
+
+    /** Opens the file at `index`, passing over those that fail; a newer walk or a closed queue stops this one. */
+    async function nextInQueue() {
+      const mine = ++walk;
+      while (pd.index < pd.queue.length) {
+        const file = pd.queue[pd.index];
+        try {
+          const img = await decodeFile(file);
+          if (mine !== walk) return;
+          openPiece('new', null, img);
+          return;
+        } catch (err) {
+          if (mine !== walk) return;
+          toast(`${file.name}: ${(err && err.message) || err}`);
+          pd.index += 1;
+        }
+      }
+      finishQueue();
+      if ($('piece-dialog').open) $('piece-dialog').close();
+    }
+
+    /** Ends the queue and says how many pieces it added. */
+    function finishQueue() {
+      walk += 1;
+      const added = pd.added;
+      pd.queue = [];
+      pd.index = 0;
+      pd.added = 0;
+      if (added > 0) toast(`Added ${added} piece${added > 1 ? 's' : ''} to your wardrobe.`);
+    }
+
+    // -- The editor --
+
+    function openPiece(mode, item, img) {
+      opening += 1;
+      Object.assign(pd, {
+        mode, item, img, base: null, canvas: null, cut: false, rotate: 0, photoDirty: mode === 'new',
+        session: null, strokes: [], brush: null, alpha: null, crop: null,
+        nameTouched: mode === 'edit', colorsTouched: mode === 'edit', warmthTouched: mode === 'edit',
+      });
+      const queued = pd.queue.length > 1;
+      const isNew = mode === 'new';
+      $('piece-step').textContent = isNew ? (queued ? `Piece ${pd.index + 1} of ${pd.queue.length}` : 'New piece')
+        : catLabel(item.category);
+      $('piece-title').textContent = isNew ? 'Describe this piece' : item.name;
+      $('p-delete').hidden = isNew;
+      $('p-skip').hidden = !(isNew && queued);
+      $('p-save').textContent = isNew && queued && pd.index < pd.queue.length - 1 ? 'Save & next' : 'Save piece';
+      $('piece-error').textContent = '';
+      if (isNew) {
+        Object.assign(pd, { cat: null, colors: [], warmth: 2, occ: [], lift: true, tol: DEFAULT_TOL });
+        $('p-name').value = '';
+        $('p-notes').value = '';
+        for (const id of ['p-pattern', 'p-rain', 'p-fav', 'p-archived']) $(id).checked = false;
+      } else {
+        Object.assign(pd, {
+          cat: item.category, colors: item.colors.map((c) => ({ ...c })), warmth: item.warmth,
+          occ: item.occasions.slice(), lift: isCut(item), tol: DEFAULT_TOL,
+        });
+        $('p-name').value = item.name;
+        $('p-notes').value = item.notes || '';
+        $('p-pattern').checked = Boolean(item.pattern);
+        $('p-rain').checked = Boolean(item.rain);
+        $('p-fav').checked = Boolean(item.fav);
+        $('p-archived').checked = Boolean(item.archived);
+      }
+      $('p-price').value = !isNew && typeof item.price === 'number' ? String(item.price) : '';
+      $('p-acquired').value = (!isNew && item.acquired) || '';
+      $('p-currency').textContent = currency() ? `in ${currency()}` : '';
+      renderPieceWash();
+      $('lift').checked = pd.lift;
+      $('tol').value = String(pd.tol);
+      renderPieceFields();
+      if (img) reprocess();
+      else {
+        showStoredPicture(item);
+        $('lift-note').textContent = '';
+      }
+      syncPhotoTools();
+      const dialog = $('piece-dialog');
+      if (!dialog.open) dialog.showModal();
+      if (isNew) setTimeout(() => $('p-name').focus(), 50);
+    }
+
+    /** The preview shows the piece's stored picture until the editor has processed one of its own. */
+    async function showStoredPicture(item) {
+      const mine = opening;
+      const preview = $('photo-preview');
+      preview.removeAttribute('src');
+      const url = await fullPicture(item);
+      if (mine === opening && !pd.canvas) preview.src = url;
+    }
+
+    function syncPhotoTools() {
+      const ready = Boolean(pd.img);
+      const usable = ready && !saving;
+      $('lift').disabled = !usable;
+      $('rot-l').disabled = !usable;
+      $('rot-r').disabled = !usable;
+      $('tol').disabled = !usable || !pd.lift;
+      $('tol-row').style.opacity = ready && pd.lift ? '1' : '0.45';
+      if (!ready && pd.item) {
+        $('lift-note').textContent = pd.item.art ? 'Illustrated sample. Replace the photo to use your own.'
+          : 'Loading original…';
+      }
+      $('replace-photo').disabled = saving;
+      syncBrushTools();
+    }
+
+    /** While a piece is on its way to the store, the controls that would change what is saved wait. */
+    function setSaving(on) {
+      saving = on;
+      for (const id of ['p-save', 'p-skip', 'p-delete']) $(id).disabled = on;
+      syncPhotoTools();
+    }
+
+    // The touch-up tools work on a decoded picture with lifting on, and wait while a save runs.
+    function syncBrushTools() {
+      const ready = Boolean(pd.img && pd.lift);
+      const usable = ready && !saving;
+      if (!ready) pd.brush = null;
+      for (const [id, kind] of [['brush-keep', 'keep'], ['brush-remove', 'remove']]) {
+        $(id).disabled = !usable;
+        $(id).setAttribute('aria-pressed', String(pd.brush === kind));
+      }
+      $('brush-size').disabled = !usable;
+      $('brush-row').style.opacity = ready ? '1' : '0.45';
+      $('brush-undo').disabled = !usable || pd.strokes.length === 0;
+      $('brush-reset').disabled = !usable || pd.strokes.length === 0;
+      const painting = ready && Boolean(pd.brush && pd.session);
+      $('touch-canvas').hidden = !painting;
+      $('photo-preview').hidden = painting;
+      $('photo-frame').classList.toggle('painting', painting);
+    }
+
+    function reprocess() {
+      if (!pd.img) return;
+      // The photo is already at its working size; only a turn needs a new canvas.
+      pd.base = pd.rotate % 360 === 0 ? pd.img : QuenImaging.toCanvas(pd.img, PHOTO_SIDE, pd.rotate);
+      pd.session = pd.lift ? QuenImaging.cutout(pd.base, pd.tol) : null;
+      showCut();
+    }
+
+    // The kept canvas for the strokes so far: the cut-out, or the framed base; then the
+    // preview, the note, the colours and the proposed name follow it.
+    function showCut() {
+      let canvas = pd.base;
+      let cut = false;
+      let note = NOTE_FRAMED;
+      pd.alpha = null;
+      pd.crop = null;
+      if (pd.session) {
+        const lifted = pd.session.lift(pd.strokes);
+        cut = lifted.ok;
+        canvas = lifted.ok ? lifted.canvas : pd.base;
+        pd.alpha = lifted.alpha;
+        pd.crop = lifted.crop || null;
+        note = !lifted.ok ? NOTE_NO_PLAIN : NOTE_LIFTED + (lifted.removed > BITTEN_SHARE ? NOTE_BITTEN : '');
+      }
+      Object.assign(pd, { canvas, cut });
+      $('lift-note').textContent = note;
+      syncBrushTools();
+      // While painting, the picture to paint on is the preview; the cut-out's own picture waits
+      // until the brush is put down.
+      if (pd.brush) drawTouch();
+      else showPreview();
+      if (!pd.colorsTouched) {
+        pd.colors = QuenImaging.readColours(canvas, cut);
+        renderPieceFields();
+      }
+      autoName();
+    }
+
+    // The whole picture with what the cut-out leaves out faded, sized to the frame, for painting on.
+    function drawTouch() {
+      const canvas = $('touch-canvas');
+      const { width, height } = pd.base;
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+      }
+      const frame = $('photo-frame');
+      const k = Math.min((0.86 * frame.clientWidth) / width, (0.86 * frame.clientHeight) / height);
+      canvas.style.width = `${Math.round(width * k)}px`;
+      canvas.style.height = `${Math.round(height * k)}px`;
+      const ctx = canvas.getContext('2d');
+      ctx.clearRect(0, 0, width, height);
+      // What the cut-out leaves out is faded towards the frame's checkerboard, as a cut-out shows:
+      // the whole picture faded, and the cut-out itself over it where it was taken from.
+      if (pd.cut && pd.crop) {
+        ctx.globalAlpha = 1 - VEIL / 255;
+        ctx.drawImage(pd.base, 0, 0);
+        ctx.globalAlpha = 1;
+        ctx.drawImage(pd.canvas, pd.crop.x, pd.crop.y);
+        return;
+      }
+      ctx.drawImage(pd.base, 0, 0);
+      if (!pd.alpha) return;
+      // A cut too small or too large to keep shows what it would take all the same.
+      const veil = new ImageData(width, height);
+      for (let i = 0; i < pd.alpha.length; i++) veil.data[i * 4 + 3] = ((255 - pd.alpha[i]) * VEIL) / 255;
+      const layer = document.createElement('canvas');
+      layer.width = width;
+      layer.height = height;
+      layer.getContext('2d').putImageData(veil, 0, 0);
+      ctx.globalCompositeOperation = 'destination-out';
+      ctx.drawImage(layer, 0, 0);
+      ctx.globalCompositeOperation = 'source-over';
+    }
+
+    function showPreview() {
+      $('photo-preview').src = pd.canvas.toDataURL('image/png');
+    }
+
+    function chooseBrush(kind) {
+      // An original opened for editing is cut out again only when a tool asks for it.
+      if (!pd.session) reprocess();
+      pd.brush = pd.brush === kind ? null : kind;
+      syncBrushTools();
+      if (pd.brush) drawTouch();
+      else showPreview();
+    }
+
+    // A stroke of the brush, painted with mouse, pen or touch, becomes a hard constraint of the
+    // cut-out once the pointer lifts; the points are kept in the picture's own pixels.
+    function bindBrush() {
+      const canvas = $('touch-canvas');
+      let stroke = null;
+      const point = (event) => {
+        const box = canvas.getBoundingClientRect();
+        return [((event.clientX - box.left) * canvas.width) / box.width, ((event.clientY - box.top) * canvas.height) / box.height];
+      };
+      const dab = (from, to) => {
+        const ctx = canvas.getContext('2d');
+        ctx.strokeStyle = stroke.keep ? 'rgba(184, 154, 94, 0.8)' : 'rgba(138, 42, 34, 0.7)';
+        ctx.lineWidth = 2 * stroke.size;
+        ctx.lineCap = 'round';
+        ctx.lineJoin = 'round';
+        ctx.beginPath();
+        ctx.moveTo(from[0], from[1]);
+        ctx.lineTo(to[0], to[1]);
+        ctx.stroke();
+      };
+      canvas.addEventListener('pointerdown', (event) => {
+        if (!pd.brush || !pd.session || saving || event.button > 0) return;
+        event.preventDefault();
+        canvas.setPointerCapture(event.pointerId);
+        const at = point(event);
+        const box = canvas.getBoundingClientRect();
+        stroke = { keep: pd.brush === 'keep', size: (pd.brushSize / 2) * (canvas.width / box.width), points: at };
+        dab(at, at);
+      });
+      canvas.addEventListener('pointermove', (event) => {
+        if (!stroke) return;
+        const n = stroke.points.length;
+        const at = point(event);
+        dab([stroke.points[n - 2], stroke.points[n - 1]], at);
+        stroke.points.push(...at);
+      });
+      const end = () => {
+        if (!stroke || saving) {
+          stroke = null;
+          return;
+        }
+        pd.strokes.push(stroke);
+        stroke = null;
+        pd.photoDirty = true;
+        showCut();
+      };
+      canvas.addEventListener('pointerup', end);
+      canvas.addEventListener('pointercancel', end);
+      $('brush-keep').addEventListener('click', () => chooseBrush('keep'));
+      $('brush-remove').addEventListener('click', () => chooseBrush('remove'));
+      $('brush-size').addEventListener('input', (event) => { pd.brushSize = Number(event.target.value); });
+      $('brush-undo').addEventListener('click', () => {
+        pd.strokes.pop();
+        showCut();
+      });
+      $('brush-reset').addEventListener('click', () => {
+        pd.strokes = [];
+        showCut();
+      });
+    }
+
+    function autoName() {
+      if (pd.nameTouched || !pd.cat) return;
+      const family = pd.colors[0] ? familyLabel(pd.colors[0].family) : '';
+      $('p-name').value = `${family} ${catLabel(pd.cat).toLowerCase()}`.trim();
+    }
+
+    function renderPieceFields() {
+      $('p-cat').replaceChildren(...QuenEngine.CATEGORIES.map((c) => h('button', {
+        type: 'button', role: 'radio', 'aria-checked': String(pd.cat === c.id), title: c.hint,
+        onclick: () => {
+          pd.cat = c.id;
+          if (!pd.warmthTouched) pd.warmth = DEFAULT_WARMTH[c.id];
+          renderPieceFields();
+          autoName();
+        },
+      }, c.label)));
+      const two = pd.colors.length === 2;
+      $('p-colours').replaceChildren(...QuenEngine.FAMILY_IDS.map((family) => {
+        const at = pd.colors.findIndex((c) => c.family === family);
+        return h('button', {
+          type: 'button', title: familyLabel(family), 'aria-label': familyLabel(family),
+          'aria-pressed': String(at >= 0), style: `background:${at >= 0 ? pd.colors[at].hex : familyHex(family)}`,
+          dataset: two && at >= 0 ? { rank: String(at + 1) } : null,
+          onclick: () => pickColour(family),
+        });
+      }));
+      $('p-warmth').replaceChildren(...WARMTH_LABELS.map((label, i) => h('button', {
+        type: 'button', role: 'radio', 'aria-checked': String(pd.warmth === i + 1),
+        onclick: () => {
+          pd.warmth = i + 1;
+          pd.warmthTouched = true;
+          renderPieceFields();
+        },
+      }, label)));
+      $('p-occ').replaceChildren(...QuenEngine.OCCASIONS.map((o) => h('button', {
+        type: 'button', 'aria-pressed': String(pd.occ.includes(o.id)),
+        onclick: () => {
+          pd.occ = pd.occ.includes(o.id) ? pd.occ.filter((id) => id !== o.id) : [...pd.occ, o.id];
+          renderPieceFields();
+        },
+      }, o.label)));
+    }
+
+    /** The last colour stays; a third family takes the second one's place. */
+    function pickColour(family) {
+      pd.colorsTouched = true;
+      const at = pd.colors.findIndex((c) => c.family === family);
+      const entry = { family, hex: familyHex(family) };
+      if (at >= 0) {
+        if (pd.colors.length > 1) pd.colors.splice(at, 1);
+      } else if (pd.colors.length < 2) pd.colors.push(entry);
+      else pd.colors[1] = entry;
+      renderPieceFields();
+      autoName();
+    }
+
+    async function editPiece(item) {
+      openPiece('edit', item, null);
+      if (!item.original && !item.photo) {
+        // Neither a drawing nor any stored photo: nothing will load, so say how to go on.
+        if (!item.art) $('lift-note').textContent = 'Original photo unavailable; replace the photo to adjust it.';
+        return;
+      }
+      const mine = opening;
+      // A replacement picked while the original was on its way wins over it.
+      const stillHere = () => mine === opening && $('piece-dialog').open && !pd.img;
+      try {
+        const data = item.original ? await QuenStore.getPhoto(item.original) : null;
+        if (!stillHere()) return;
+        if (!data) {
+          $('lift-note').textContent = 'Original photo unavailable; replace the photo to adjust it.';
+          return;
+        }
+        const img = await QuenImaging.loadImage(data);
+        if (!stillHere()) return;
+        pd.img = QuenImaging.toCanvas(img, PHOTO_SIDE, 0);
+        $('lift-note').textContent = '';
+        syncPhotoTools();
+      } catch {
+        if (stillHere()) $('lift-note').textContent = 'Original photo unavailable.';
+      }
+    }
+
+    function replacePhoto() {
+      const input = h('input', { type: 'file', accept: 'image/*', hidden: true });
+      const mine = opening;
+      input.addEventListener('change', async () => {
+        const file = input.files[0];
+        input.remove();
+        if (!file) return;
+        try {
+          // The same checks as a photo added to the wardrobe: too large, empty, a drawing, cut short.
+          const img = await decodeFile(file);
+          if (mine !== opening || !$('piece-dialog').open) return;
+          Object.assign(pd, { img, rotate: 0, lift: true, photoDirty: true, colorsTouched: false, strokes: [] });
+          $('piece-error').textContent = '';
+          $('lift').checked = true;
+          syncPhotoTools();
+          reprocess();
+        } catch (err) {
+          if (mine === opening) $('piece-error').textContent = (err && err.message) || String(err);
+        }
+      });
+      input.addEventListener('cancel', () => input.remove());
+      document.body.append(input);
+      input.click();
+    }
+
+    function pieceFields(name) {
+      const colors = pd.colors.length ? pd.colors.slice(0, 2) : [{ family: 'grey', hex: familyHex('grey') }];
+      return {
+        name: name.slice(0, 80), category: pd.cat, colors, warmth: pd.warmth, occasions: pd.occ.slice(),
+        pattern: $('p-pattern').checked, rain: $('p-rain').checked, fav: $('p-fav').checked,
+        archived: $('p-archived').checked, notes: $('p-notes').value.slice(0, 1000),
+      };
+    }
+
+    /** The price typed, kept to cents: undefined when the field is empty, null when it is no price. */
+    function readPrice() {
+      const input = $('p-price');
+      if (input.value === '') return input.validity.badInput ? null : undefined;
+      const value = Number(input.value);
+      return Number.isFinite(value) && value >= 0 && value <= 10000000 ? QuenInsights.roundCents(value) : null;
+    }
+
+    /** Price and day acquired are left out of the piece while unknown. */
+    function setKnown(piece, price, acquired) {
+      if (price === undefined) delete piece.price;
+      else piece.price = price;
+      if (acquired) piece.acquired = acquired;
+      else delete piece.acquired;
+    }
+
+    /** The editor's wash line, for a stored piece that is washed or in the wash. */
+    function renderPieceWash() {
+      const item = pd.mode === 'edit' ? pd.item : null;
+      $('p-wash').hidden = !item || !washOffered(item);
+      if ($('p-wash').hidden) return;
+      const note = washNote(item);
+      $('p-wash-text').textContent = note || 'Not in the wash';
+      $('p-wash-toggle').textContent = note ? 'Back from the wash' : 'In the wash';
+    }
+
+    // A restore or Delete everything replaced the wardrobe while a piece was being stored.
+    class WardrobeReplaced extends Error {}
+
+    async function savePiece() {
+      const name = $('p-name').value.trim();
+      const error = $('piece-error');
+      if (!pd.cat) {
+        error.textContent = 'Choose a category.';
+        return;
+      }
+      if (!name) {
+        error.textContent = 'Give the piece a name.';
+        return;
+      }
+      const price = readPrice();
+      if (price === null) {
+        error.textContent = 'Give the price as a number from 0 to 10,000,000, or leave it empty.';
+        return;
+      }
+      const acquired = /^\d{4}-\d{2}-\d{2}$/.test($('p-acquired').value) ? $('p-acquired').value : '';
+      // A tolerance still waiting for its pause is applied first, so what is saved is what was chosen.
+      if (tolTimer !== null) {
+        clearTimeout(tolTimer);
+        tolTimer = null;
+        reprocess();
+      }
+      const { mode, item, queue } = pd;
+      const mine = opening;
+      const wardrobe = shell.generation;
+      let failure = null;
+      setSaving(true);
+      try {
+        const fields = pieceFields(name);
+        if (mode === 'new') {
+          const piece = { id: uid(), ...fields, sample: false, created: new Date().toISOString(), wornDates: [] };
+          setKnown(piece, price, acquired);
+          await storePhoto(piece, wardrobe);
+          shell.state.items.push(piece);
+          if (pd.queue === queue) pd.added += 1;
+        } else {
+          Object.assign(item, fields);
+          setKnown(item, price, acquired);
+          if (pd.photoDirty && pd.canvas) {
+            await storePhoto(item, wardrobe);
+            // A drawing gives way only once the photo that replaces it is stored.
+            delete item.art;
+            delete item.accent;
+            item.sample = false;
+          }
+        }
+        save();
+        forgetLook();
+      } catch (err) {
+        failure = err instanceof WardrobeReplaced ? err.message
+          : `Could not save this photo: ${(err && err.message) || 'storage error'}. Your storage may be full.`;
+      } finally {
+        setSaving(false);
+      }
+      if (mine !== opening || !$('piece-dialog').open) {
+        // Closed while saving: the queue ends now, counting this piece.
+        if (pd.queue === queue && queue.length) finishQueue();
+        if (failure) toast(failure);
+        renderAll();
+      } else if (failure) {
+        error.textContent = failure;
+      } else if (mode === 'new' && queue.length) {
+        pd.index += 1;
+        renderAll();
+        await nextInQueue();
+      } else {
+        $('piece-dialog').close();
+        renderAll();
+      }
+    }
+
+    /**
+     * Stores the photo, then the original, for a piece of the wardrobe `wardrobe` (a generation); the
+     * ones replaced go once the document without them is written. When a restore or Delete everything
+     * replaced that wardrobe meanwhile, the piece belongs to none: its new photos go and it fails.
+     */
+    async function storePhoto(item, wardrobe) {
+      const photoId = `p${uid()}`;
+      const originalId = `o${uid()}`;
+      const { canvas, cut } = pd;
+      const photo = QuenImaging.encode(canvas, cut);
+      const original = QuenImaging.encode(pd.base, false);
+      await QuenStore.putPhoto(photoId, photo);
+      try {
+        await QuenStore.putPhoto(originalId, original);
+      } catch (err) {
+        // Nothing names the new photo yet, so it can go at once.
+        Promise.resolve(QuenStore.deletePhoto(photoId)).catch(() => {});
+        throw err;
+      }
+      if (wardrobe !== shell.generation) {
+        for (const id of [photoId, originalId]) Promise.resolve(QuenStore.deletePhoto(id)).catch(() => {});
+        throw new WardrobeReplaced('The wardrobe was replaced while this piece was being saved, so it was not kept.');
+      }
+      // A small version that could not be stored is made again when it is first shown.
+      await pictures.storeSmall(photoId, canvas, cut).catch(() => {});
+      deleteAfterSave(item.photo, item.original);
+      item.photo = photoId;
+      item.original = originalId;
+      item.cutout = cut;
+    }
+
+    async function deletePiece() {
+      const item = pd.item;
+      if (!item) return;
+      const yes = await confirmBox(`Delete “${item.name}”?`, 'It will be removed from your wardrobe, saved looks ' +
+        'and plans. This cannot be undone.', 'Delete', true);
+      if (!yes) return;
+      shell.state.items = shell.state.items.filter((piece) => piece !== item);
+      scrubIds([item.id]);
+      deleteAfterSave(item.photo, item.original);
+      save();
+      forgetLook();
+      $('piece-dialog').close();
+      renderAll();
+    }
+
+    function bind() {
+      $('piece-form').addEventListener('submit', (event) => {
+        event.preventDefault();
+        savePiece();
+      });
+      $('p-name').addEventListener('input', () => { pd.nameTouched = true; });
+      $('p-skip').addEventListener('click', () => {
+        pd.index += 1;
+        nextInQueue();
+      });
+      $('p-delete').addEventListener('click', deletePiece);
+      $('piece-dialog').addEventListener('close', () => {
+        clearTimeout(tolTimer);
+        tolTimer = null;
+        // A save under way ends the queue itself once it knows whether its piece was added.
+        if (pd.queue.length && !saving) finishQueue();
+      });
+      $('lift').addEventListener('change', (event) => {
+        pd.lift = event.target.checked;
+        pd.photoDirty = true;
+        syncPhotoTools();
+        reprocess();
+      });
+      $('tol').addEventListener('input', (event) => {
+        pd.tol = Number(event.target.value);
+        pd.photoDirty = true;
+        clearTimeout(tolTimer);
+        tolTimer = setTimeout(() => {
+          tolTimer = null;
+          reprocess();
+        }, 140);
+      });
+      for (const [id, turn] of [['rot-l', -90], ['rot-r', 90]]) {
+        $(id).addEventListener('click', () => {
+          pd.rotate += turn;
+          pd.photoDirty = true;
+          pd.strokes = [];
+          reprocess();
+        });
+      }
+      $('replace-photo').addEventListener('click', replacePhoto);
+      // Only a stored photo can fail to load here (a processed one is drawn in the page).
+      $('photo-preview').addEventListener('error', (event) => { event.target.src = QuenPictures.MISSING; });
+      bindBrush();
+      $('p-wash-toggle').addEventListener('click', () => {
+        if (pd.mode !== 'edit' || !pd.item) return;
+        toggleWash(pd.item);
+        renderPieceWash();
+      });
+    }
+
+    return { bind, warm: warmCutout, addFiles, editPiece };
+  }
+
+  (window.quenParts = window.quenParts || []).push({ name: 'editor', start });
+})();
