@@ -7,7 +7,7 @@
 // from, the wardrobe with the samples and with real photos, Today's flat lay of those photos, and
 // the piece editor in both modes and touching up a cut-out with the brush.
 // Insights after a month of wear, with a piece in the wash and the laundry settings.
-// A fixed Wednesday, 16 December 2026; Open-Meteo is never reached.
+// A fixed Wednesday, 16 December 2026, and fixed random draws; Open-Meteo is never reached.
 //   node tools/view-screenshots.js            writes build/screenshots/*.png
 //   node tools/view-screenshots.js insights   only the Insights, wash and laundry screenshots
 //   node tools/view-screenshots.js photos     only the wardrobe, Today and editor with real photos
@@ -37,6 +37,15 @@ const EMPTY = JSON.stringify({ app: 'Vestrolande', version: 1, items: [] });
 async function newPage(browser) {
   const context = await browser.newContext({ viewport: { width: 1360, height: 900 }, reducedMotion: 'reduce', acceptDownloads: true });
   await keepOnThisMachine(context);
+  // The same random draws at every run (seeds, ids), so two revisions' screenshots differ only
+  // where their pages do.
+  await context.addInitScript(() => {
+    let s = 20261216;
+    Math.random = () => {
+      s = (Math.imul(s, 48271) >>> 0) % 2147483647;
+      return s / 2147483647;
+    };
+  });
   const page = await context.newPage();
   await page.clock.setFixedTime(WEDNESDAY);
   return page;
