@@ -75,6 +75,7 @@ async function servicesPage(browser, commit) {
   await page.addInitScript({ path: path.join(__dirname, 'support', 'composites.js') });
   await page.addInitScript({ path: path.join(__dirname, 'support', 'cutout-page.js') });
   await page.goto(pathToFileURL(path.join(root, 'ui', 'index.html')).href);
+  await page.evaluate(() => QuenImaging.ready());
   return page;
 }
 

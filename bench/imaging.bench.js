@@ -23,6 +23,7 @@ async function main() {
     const oracle = fs.readFileSync(path.join(root, 'test', 'unit', 'support', 'imaging-oracle.js'), 'utf8');
     await page.addInitScript({ content: `window.ImagingOracle = (function (module) {\n${oracle}\nreturn module.exports;\n})({});` });
     await page.goto(pathToFileURL(path.join(root, 'ui', 'index.html')).href);
+    await page.evaluate(() => QuenImaging.ready());
     const figures = await page.evaluate(async ([nLift, nColour]) => {
       const photo = SyntheticPhotos.garmentOnFloor({ width: 1000, height: 1000, seed: 42 });
       const base = QuenImaging.toCanvas(await QuenImaging.loadImage(photo.dataUrl), 1000, 0);

@@ -173,6 +173,7 @@ async function main() {
     await page.addInitScript({ path: path.join(root, 'test', 'e2e', 'pages', 'synthetic-photos.js') });
     await exposeShell(page, {});
     await page.goto(pathToFileURL(path.join(root, 'ui', 'index.html')).href);
+    await page.evaluate(() => QuenImaging.ready());
     await page.evaluate(() => __shell.booted);
 
     if (wanted('lift')) {

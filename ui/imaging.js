@@ -310,6 +310,38 @@
   // The garment's segmentation, or null when it cannot be made.
   const segmenter = () => (typeof module === 'object' && module && module.exports ? require('./segment.js') : window.QuenSegment);
 
+  // The segmentation and its max-flow are parsed only once a cut-out is first wanted: most
+  // openings of the app cut nothing out, and they are the largest scripts of the page. Both are
+  // asked for at once and run in order, the max-flow first.
+  const CUTOUT_SCRIPTS = ['maxflow.js', 'segment.js'];
+  let cutoutLoading = null;
+
+  /** Resolves once everything the cut-out needs is loaded; at once when it is. */
+  function ready() {
+    if (window.QuenSegment) return Promise.resolve();
+    if (!cutoutLoading) {
+      cutoutLoading = Promise.all(CUTOUT_SCRIPTS.map(loadScript)).catch((err) => {
+        cutoutLoading = null;
+        throw err;
+      });
+    }
+    return cutoutLoading;
+  }
+
+  function loadScript(src) {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = src;
+      script.async = false;
+      script.onload = () => resolve();
+      script.onerror = () => {
+        script.remove();
+        reject(new Error('The photo tools could not be loaded. Reload the page and try again.'));
+      };
+      document.head.append(script);
+    });
+  }
+
   // What a cut-out of this picture needs that stays the same between brush strokes: the
   // working picture and the segmentation's models. Null when no border colour could be
   // sampled. The tolerance leans every pixel of the cut towards the background: not at all at
@@ -662,6 +694,6 @@
   if (typeof module === 'object' && module && module.exports) {
     module.exports = pixelWork;
   } else {
-    window.QuenImaging = Object.freeze({ loadImage, loadPhoto, toCanvas, liftBackground, cutout, warmUp, readColours, encode });
+    window.QuenImaging = Object.freeze({ ready, loadImage, loadPhoto, toCanvas, liftBackground, cutout, warmUp, readColours, encode });
   }
 })();

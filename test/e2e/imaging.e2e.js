@@ -7,6 +7,7 @@ const { test, expect, openFromFiles } = require('./support/fixtures');
 test.beforeEach(async ({ page }) => {
   await page.addInitScript({ path: path.join(__dirname, 'pages', 'synthetic-photos.js') });
   await openFromFiles(page, { withInterface: false });
+  await page.evaluate(() => QuenImaging.ready());
 });
 
 test('a garment on an unevenly lit, noisy floor is lifted, cropped with its margin and read as navy', async ({ page }) => {

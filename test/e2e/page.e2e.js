@@ -11,8 +11,9 @@ const POLICY = "default-src 'none'; script-src 'self'; style-src 'self' 'unsafe-
   "base-uri 'none'; form-action 'none'";
 const SERVED_POLICY = POLICY.replace('connect-src ', "connect-src 'self' ");
 // The scripts in the order they run: the services, the parts the views share, the views in the
-// order of the sidebar, and the shell that starts them.
-const SCRIPTS = ['engine', 'samples', 'storage', 'maxflow', 'segment', 'imaging', 'weather', 'insights', 'pictures',
+// order of the sidebar, and the shell that starts them. The cut-out's segment.js and maxflow.js
+// are not among them: they load when a photo is first cut out.
+const SCRIPTS = ['engine', 'samples', 'storage', 'imaging', 'weather', 'insights', 'pictures',
   'parts/boards', 'parts/laundry', 'parts/plans', 'parts/forecast', 'parts/photo-files', 'parts/piece-editor',
   'parts/look-image', 'parts/backups',
   'views/today', 'views/studio', 'views/week', 'views/wardrobe', 'views/lookbook', 'views/insights', 'views/settings',

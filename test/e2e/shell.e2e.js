@@ -473,6 +473,10 @@ test.describe('shell helpers', () => {
     await page.keyboard.press('Control+e');
     expect(await page.evaluate(() => window.__prevented)).toEqual([true, true, true, false, false]);
 
+    // The cut-out's two modules come once a photo needs them.
+    const lazy = ['QuenMaxflow', 'QuenSegment'];
+    expect(await page.evaluate((names) => names.filter((name) => name in window), lazy)).toEqual([]);
+    await page.evaluate(() => QuenImaging.ready());
     const actions = await page.evaluate(() => ({
       frozen: Object.isFrozen(window.quenActions),
       members: Object.keys(window.quenActions),

@@ -712,3 +712,33 @@ test('showing the wardrobe warms the cut-out up: eight made-up photos are lifted
   await waitForPiece(page, 'New piece');
   expect(await page.evaluate(() => window.__warmUps)).toBe(8);
 });
+
+for (const opening of ['files', 'served']) {
+  test.describe(`the cut-out's scripts ${opening === 'files' ? 'from the app\'s files' : 'under the host'}`, { tag: opening === 'served' ? '@host' : [] }, () => {
+    test.use({ opening });
+
+    test('load only when a photo is first added, once, and ready() then resolves at once', async ({ page, openApp }) => {
+      const asked = [];
+      page.on('request', (request) => {
+        const name = new URL(request.url()).pathname.split('/').pop();
+        if (name === 'maxflow.js' || name === 'segment.js') asked.push(name);
+      });
+      await start(page, openApp);
+      expect(await page.evaluate(() => [typeof window.QuenMaxflow, typeof window.QuenSegment])).toEqual(['undefined', 'undefined']);
+      expect(asked).toEqual([]);
+      // Today's welcome panel adds photos without the wardrobe's warm-up.
+      await pickFiles(page, '#look-host button.primary', await garmentFiles(page, 1));
+      await waitForPiece(page, 'New piece');
+      expect(asked.sort()).toEqual(['maxflow.js', 'segment.js']);
+      // Loaded, ready() is already settled: it resolves before a task queued after it.
+      const again = await page.evaluate(async () => {
+        let settled = false;
+        QuenImaging.ready().then(() => { settled = true; });
+        await new Promise((resolve) => queueMicrotask(resolve));
+        return { settled, loaded: typeof window.QuenSegment };
+      });
+      expect(again).toEqual({ settled: true, loaded: 'object' });
+      expect(asked).toHaveLength(2);
+    });
+  });
+}

@@ -58,7 +58,8 @@
         QuenImaging.warmUp();
         idle(step);
       };
-      idle(step);
+      // A failed load is told when a photo needs the cut-out.
+      QuenImaging.ready().then(() => idle(step), () => {});
     }
 
     function addFiles(files) {
@@ -82,7 +83,8 @@
       while (pd.index < pd.queue.length) {
         const file = pd.queue[pd.index];
         try {
-          const img = await decodeFile(file);
+          // The first time, the cut-out's scripts load while the photo decodes.
+          const [img] = await Promise.all([decodeFile(file), QuenImaging.ready()]);
           if (mine !== walk) return;
           openPiece('new', null, img);
           return;
@@ -432,7 +434,7 @@
           $('lift-note').textContent = 'Original photo unavailable; replace the photo to adjust it.';
           return;
         }
-        const img = await QuenImaging.loadImage(data);
+        const [img] = await Promise.all([QuenImaging.loadImage(data), QuenImaging.ready()]);
         if (!stillHere()) return;
         pd.img = QuenImaging.toCanvas(img, PHOTO_SIDE, 0);
         $('lift-note').textContent = '';
@@ -451,7 +453,7 @@
         if (!file) return;
         try {
           // The same checks as a photo added to the wardrobe: too large, empty, a drawing, cut short.
-          const img = await decodeFile(file);
+          const [img] = await Promise.all([decodeFile(file), QuenImaging.ready()]);
           if (mine !== opening || !$('piece-dialog').open) return;
           Object.assign(pd, { img, rotate: 0, lift: true, photoDirty: true, colorsTouched: false, strokes: [] });
           $('piece-error').textContent = '';
