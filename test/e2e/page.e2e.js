@@ -195,7 +195,7 @@ function readStructure(page) {
       spacers: [...document.querySelectorAll('.dialog-actions')].map((row) => row.querySelectorAll(':scope > span:empty').length),
       consentAutofocus: one('#consent-dialog [autofocus]').value,
       credits: [...document.querySelectorAll('[data-url]')].map((b) => [b.dataset.url, b.textContent, b.className]),
-      settingsPanels: [...document.querySelectorAll('.settings > .panel > h3.label')].map((h) => h.textContent),
+      settingsPanels: [...document.querySelectorAll('.settings > .panel > h2.label')].map((h) => h.textContent),
       stylesheets: [...document.querySelectorAll('link[rel=stylesheet]')].map((l) => l.getAttribute('href')),
       icon: one('link[rel=icon]').getAttribute('href'),
       lang: document.documentElement.lang,
