@@ -15,7 +15,7 @@
 //      second after it (its entrance still playing): click to the new board painted, and to its
 //      pictures painted (median).
 // Prints figures; never passes or fails on them.
-//   node bench/today.bench.js [clicks] [openings]
+//   node bench/today.bench.js [clicks] [openings] [--before REV]
 const fs = require('node:fs');
 const path = require('node:path');
 const { launchChromium } = require('./support/chromium');
@@ -26,29 +26,35 @@ const { startHost } = require('../test/e2e/support/host');
 const { generatedWardrobe } = require('./support/generated-wardrobe');
 const { photoBytes } = require('./support/noise-photos');
 
-// The last commit before photos became files and pictures were drawn after the board.
+// The last commit before photos became files and pictures were drawn after the board; `--before
+// REV` compares with another.
 const BEFORE = '9219f1bbfd298cef739757c9f27c6d17bd493e1e';
 
 const root = path.resolve(__dirname, '..');
-const clicks = Number(process.argv[2]) || 41;
-const openings = Number(process.argv[3]) || 7;
+const args = process.argv.slice(2);
+const beforeAt = args.indexOf('--before');
+const beforeRev = beforeAt >= 0 ? args.splice(beforeAt, 2)[1] : BEFORE;
+const clicks = Number(args[0]) || 41;
+const openings = Number(args[1]) || 7;
 
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 const ms = (value) => `${value.toFixed(1)} ms`;
 const mib = (bytes) => `${(bytes / 1048576).toFixed(1)} MiB`;
 
-// app.js of a version, with a timestamp when it starts and after each step of the boot.
+// app.js of a version, with a timestamp when it starts and after each step of the boot (each
+// step as one version or another writes it).
 const STEPS = [
-  ['text = await QuenStore.loadState();', 'loaded'],
-  ['state = QuenEngine.validate(JSON.parse(text));', 'validated'],
-  ["go('style');", 'drawn'],
+  [['text = await QuenStore.loadState();'], 'loaded'],
+  [['state = QuenEngine.validate(JSON.parse(text));'], 'validated'],
+  [["go('style');", 'go(view);'], 'drawn'],
 ];
 
 function timedApp(uiDir) {
   const source = fs.readFileSync(path.join(uiDir, 'app.js'), 'utf8');
   const bootAt = source.indexOf('async function boot()');
-  const boot = STEPS.reduce((text, [line, mark]) => {
-    if (!text.includes(line)) throw new Error(`The boot of ${uiDir} no longer has the step "${line}".`);
+  const boot = STEPS.reduce((text, [lines, mark]) => {
+    const line = lines.find((candidate) => text.includes(candidate));
+    if (!line) throw new Error(`The boot of ${uiDir} no longer has the step "${lines[0]}".`);
     return text.replace(line, `${line} window.__marks.${mark} = performance.now();`);
   }, source.slice(bootAt));
   return source.slice(0, bootAt).replace("'use strict';", "'use strict';\n  window.__marks = { start: performance.now() };") + boot;
@@ -281,7 +287,7 @@ function side(label, before, now, format = ms) {
 
 async function main() {
   const program = requireBuiltHost();
-  const old = codeBefore(BEFORE);
+  const old = codeBefore(beforeRev);
   const versions = {
     before: { program: old.executable, uiDir: old.uiDir },
     now: { program, uiDir: path.join(root, 'ui') },
