@@ -237,7 +237,7 @@ async function insights(page) {
   await page.keyboard.press('ArrowLeft');
   await shoot(page, 'insights-all-time', [1360]);
   await go(page, 'wardrobe');
-  await page.getByRole('button', { name: 'In the wash: White tee' }).click();
+  await page.getByRole('button', { name: 'Send to the wash: White tee' }).click();
   await shoot(page, 'wardrobe-wash', [1360, 760]);
   await go(page, 'settings');
   await shoot(page, 'settings-laundry', [1360]);

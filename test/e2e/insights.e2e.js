@@ -99,9 +99,14 @@ for (const opening of ['files', 'served']) {
       await nav(page, 'settings');
       await page.getByLabel('Days in the wash for tops').selectOption('2');
       await nav(page, 'wardrobe');
-      await page.getByRole('button', { name: 'In the wash: Ivory blouse' }).click();
+      // The button says what it does; the card says the state apart from it.
+      const cell = page.locator('#grid .card-cell', { hasText: 'Ivory blouse' });
+      await expect(cell.locator('.card-wash')).toHaveText('Send to the wash');
+      await expect(cell.locator('.wash-note')).toHaveCount(0);
+      await page.getByRole('button', { name: 'Send to the wash: Ivory blouse' }).click();
       await toastText(page, '“Ivory blouse” is in the wash until Fri 7 Mar.');
       await expect(page.locator('#grid .card', { hasText: 'Ivory blouse' }).locator('.wash-note')).toHaveText('In the wash until Fri 7 Mar');
+      await expect(cell.locator('.card-wash')).toHaveText('Back from the wash');
       await page.locator('#cat-filter button', { hasText: 'In the wash' }).click();
       await expect(page.locator('#cat-filter button.active')).toHaveText('In the wash1');
       await expect(page.locator('#grid .card .nm')).toHaveText(['Ivory blouse']);
@@ -168,7 +173,7 @@ for (const opening of ['files', 'served']) {
       await page.locator('#p-acquired').fill('2024-09-01');
       await page.locator('#p-save').click();
       await expect(page.locator('#piece-dialog')).not.toHaveAttribute('open', '');
-      await page.getByRole('button', { name: 'In the wash: Blue jeans' }).click();
+      await page.getByRole('button', { name: 'Send to the wash: Blue jeans' }).click();
       await toastText(page, '“Blue jeans” is in the wash until Mon 10 Mar.');
 
       const kept = async () => {
@@ -216,7 +221,7 @@ test('a held piece that goes into the wash from Today\'s pieces is let go with a
   const row = page.locator('#look-pieces li', { hasText: 'Blue jeans' });
   await row.getByRole('button', { name: 'Keep' }).click();
   await expect(row.getByRole('button', { name: 'Kept' })).toHaveAttribute('aria-pressed', 'true');
-  await row.getByRole('button', { name: 'In the wash: Blue jeans' }).click();
+  await row.getByRole('button', { name: 'Send to the wash: Blue jeans' }).click();
   await toastText(page, '“Blue jeans” went into the wash and is no longer kept.');
   expect(await page.evaluate(() => [...__shell.locks])).toEqual([]);
   // The only bottom is in the wash, so the day has no look to show until it is back.

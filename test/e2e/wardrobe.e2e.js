@@ -499,6 +499,8 @@ test.describe('wardrobe from the app\'s files', () => {
       ['gone.jpg', good.buffer],
       ['huge.jpg', good.buffer],
       ['drawing.svg', Buffer.from(svg)],
+      // What an iPhone takes: an "ftyp" box of the HEIC brand, then pictures no browser here decodes.
+      ['IMG_0042.HEIC', Buffer.concat([Buffer.from([0, 0, 0, 24]), Buffer.from('ftypheic\0\0\0\0mif1heic'), Buffer.alloc(64, 7)])],
       ['good.jpg', good.buffer],
     ].map(([name, bytes]) => {
       fs.writeFileSync(path.join(dir, name), bytes);
@@ -512,17 +514,19 @@ test.describe('wardrobe from the app\'s files', () => {
       'gone.jpg: This file could not be read.',
       'huge.jpg: This photo is too large.',
       'drawing.svg: This is a drawing (SVG), not a photo. Choose a JPEG, PNG or WebP photo.',
+      'IMG_0042.HEIC: This is a HEIC photo, the format iPhones take, which this browser cannot open. Export it as a JPEG ' +
+        'and add it again, or set the iPhone\'s camera to Most Compatible (Settings, Camera, Formats) for the photos to come.',
     ];
     try {
       await pickFiles(page, '#add-pieces', files);
       // A picture of 108 megapixels is no fault: it opens like any photo, and is saved; decoding
       // it takes a while on a busy machine.
-      await waitForPiece(page, 'Piece 3 of 8', 20_000);
+      await waitForPiece(page, 'Piece 3 of 9', 20_000);
       expect(await toasts()).toEqual(messages.slice(0, 2));
       fs.rmSync(files[4]); // gone from the disk before its turn comes
       await page.locator('#p-cat button', { hasText: 'Top' }).click();
       await page.locator('#p-save').click();
-      await waitForPiece(page, 'Piece 8 of 8');
+      await waitForPiece(page, 'Piece 9 of 9');
     } finally {
       fs.rmSync(dir, { recursive: true, force: true });
     }

@@ -47,7 +47,7 @@
     const releasedText = (released) => `${released.map((piece) => `“${piece.name}”`).join(', ')} ` +
       `${released.length === 1 ? 'is' : 'are'} no longer kept`;
 
-    /** The "In the wash" and "Back from the wash" buttons: asks nothing, saves, draws what shows. */
+    /** The "Send to the wash" and "Back from the wash" buttons: asks nothing, saves, draws what shows. */
     function toggleWash(piece) {
       if (inWash(piece, todayStr())) {
         delete piece.washUntil;

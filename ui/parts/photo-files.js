@@ -8,6 +8,11 @@
   const LARGEST_FILE = 60000000;
   const PHOTO_SIDE = 1000; // a photo is kept at most this many pixels on its longer side
   const IMAGE_NAME = /\.(jpe?g|png|webp|gif|avif|heic|heif)$/i;
+  // The brands of HEIC and HEIF files, what iPhones take unless told otherwise: the file starts
+  // with an "ftyp" box naming one of them. Most browsers cannot decode them.
+  const HEIF_BRANDS = ['heic', 'heix', 'hevc', 'hevx', 'heim', 'heis', 'mif1', 'msf1'];
+  const NOT_OPENED_HEIC = 'This is a HEIC photo, the format iPhones take, which this browser cannot open. Export it ' +
+    'as a JPEG and add it again, or set the iPhone\'s camera to Most Compatible (Settings, Camera, Formats) for the photos to come.';
 
   function start() {
     /** Whether a picked or dropped file is taken for a photo: by its type, else by its name. */
@@ -28,8 +33,14 @@
       const [short, photo] = await Promise.allSettled([cutShort(file), QuenImaging.loadPhoto(file, PHOTO_SIDE)]);
       if (short.status === 'rejected') throw new Error('This file could not be read.');
       if (short.value) throw new Error('This photo is incomplete (the file ends too early). Copy it again from the camera or phone.');
-      if (photo.status === 'rejected') throw photo.reason;
+      if (photo.status === 'rejected') throw (await isHeif(file)) ? new Error(NOT_OPENED_HEIC) : photo.reason;
       return photo.value;
+    }
+
+    async function isHeif(file) {
+      const head = new Uint8Array(await file.slice(0, 12).arrayBuffer().catch(() => new ArrayBuffer(0)));
+      const text = String.fromCharCode(...head.subarray(4, 12));
+      return text.startsWith('ftyp') && HEIF_BRANDS.includes(text.slice(4));
     }
 
     /**

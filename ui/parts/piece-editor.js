@@ -501,7 +501,7 @@
       if ($('p-wash').hidden) return;
       const note = washNote(item);
       $('p-wash-text').textContent = note || 'Not in the wash';
-      $('p-wash-toggle').textContent = note ? 'Back from the wash' : 'In the wash';
+      $('p-wash-toggle').textContent = note ? 'Back from the wash' : 'Send to the wash';
     }
 
     // A restore or Delete everything replaced the wardrobe while a piece was being stored.

@@ -210,8 +210,8 @@
           h('span', { class: 'lp-name' }, piece.name,
             h('small', { text: catLabel(piece.category) + (note ? ` · ${note}` : '') }),
             washOffered(piece) && h('button', {
-              type: 'button', class: 'lp-wash', text: note ? 'Back from the wash' : 'In the wash',
-              'aria-label': `${note ? 'Back from the wash' : 'In the wash'}: ${piece.name}`, onclick: () => toggleWash(piece),
+              type: 'button', class: 'lp-wash', text: note ? 'Back from the wash' : 'Send to the wash',
+              'aria-label': `${note ? 'Back from the wash' : 'Send to the wash'}: ${piece.name}`, onclick: () => toggleWash(piece),
             })),
           h('span', { class: 'lp-tools' },
             h('button', {

@@ -69,8 +69,8 @@
         note && h('span', { class: 'wash-note', text: note }));
       // The wash button stands beside the card's own button, which cannot hold another.
       const el = h('div', { class: 'card-cell' }, card, offered && h('button', {
-        type: 'button', class: `card-wash${note ? ' on' : ''}`, text: note ? 'Back from the wash' : 'In the wash',
-        'aria-label': `${note ? 'Back from the wash' : 'In the wash'}: ${piece.name}`, onclick: () => toggleWash(piece),
+        type: 'button', class: `card-wash${note ? ' on' : ''}`, text: note ? 'Back from the wash' : 'Send to the wash',
+        'aria-label': `${note ? 'Back from the wash' : 'Send to the wash'}: ${piece.name}`, onclick: () => toggleWash(piece),
       }));
       cards.set(piece, { key, el });
       return el;
