@@ -719,6 +719,57 @@
 
   const lookKey = (pieces) => pieces.map((p) => String(p.id)).sort().join('\u0000');
 
+  // Whether a look may wear this outerwear (or none, when `outer` is null) on a day: none where
+  // the weather forbids it, unless held or a light layer on a wet day; some where the weather
+  // needs it and the wardrobe has any; and a held one always.
+  function outerFits(wx, outer, outerHeld, wardrobeHasOuter) {
+    if (outer) return !wx.forbidOuter || outerHeld || (wx.rainy && warmthValue(outer) <= 2);
+    return !outerHeld && !(wx.needOuter && wardrobeHasOuter);
+  }
+
+  // A knit worn over the base: never over a knit, and only on days no warmer than 15.
+  const knitLayerFits = (wx, baseHasKnit) => !baseHasKnit && !(wx.eff > 15);
+
+  /**
+   * What keeps a set of pieces from being a look that `suggest` could give for a day; an empty
+   * list when nothing does. `pieces` is the wardrobe the look was chosen from (outerwear and
+   * shoes are asked for only when it has some), `locked` the held ids.
+   */
+  function lookFaults(items, options) {
+    const opts = isObject(options) ? options : {};
+    const list = Array.isArray(items) ? items.filter((i) => isObject(i) && isCategory(i.category)) : [];
+    const wardrobe = Array.isArray(opts.pieces) ? opts.pieces : list;
+    const locked = new Set(Array.isArray(opts.locked) ? opts.locked : []);
+    const wx = analyseWeather(opts.weather);
+    const of = (cat) => list.filter((i) => i.category === cat);
+    const has = (cat) => wardrobe.some((i) => isObject(i) && i.category === cat && !i.archived);
+    const [tops, knits, bottoms, dresses, outers, shoes] = ['top', 'knit', 'bottom', 'dress', 'outer', 'shoes'].map(of);
+    const faults = [];
+    const dressBase = dresses.length === 1 && !tops.length && !bottoms.length;
+    const pairBase = !dresses.length && bottoms.length === 1 && tops.length + knits.length >= 1 && tops.length <= 1;
+    if (!(dressBase || pairBase) || knits.length > 1) faults.push('base');
+    if (outers.length > 1 || shoes.length > 1 || of('bag').length > 1 || of('accessory').length > 1) faults.push('slots');
+    const layered = knits.length === 1 && (tops.length === 1 || dresses.length === 1);
+    if (layered && !knitLayerFits(wx, false)) faults.push('knit-layer');
+    if (!shoes.length && has('shoes')) faults.push('shoes');
+    const outerHeld = outers.some((o) => locked.has(o.id));
+    if (outers.length && !outerFits(wx, outers[0], outerHeld, true)) faults.push('outer-forbidden');
+    if (!outers.length && !outerFits(wx, null, false, has('outer'))) faults.push('outer-needed');
+    return faults;
+  }
+
+  /** The score `suggest` gives one piece before any jitter, for the options `suggest` takes. */
+  function pieceScore(item, options) {
+    const opts = isObject(options) ? options : {};
+    const ctx = {
+      wx: analyseWeather(opts.weather),
+      occasion: opts.occasion || 'everyday',
+      date: opts.date,
+      used: isObject(opts.used) ? opts.used : null,
+    };
+    return itemScore(item, ctx);
+  }
+
   // The search below evaluates up to a few hundred thousand trial sets per call, so every
   // piece's share of the score, warmth and colour terms is computed once, cores are built up
   // level by level, and the inner loops touch only typed arrays. Every sum is formed in the
@@ -924,9 +975,7 @@
 
       for (let o = 0; o < outers.index.length; o++) {
         const oi = outers.index[o];
-        if (oi >= 0) {
-          if (wx.forbidOuter && !outerHeld && !(wx.rainy && warmthValue(pieces[oi]) <= 2)) continue;
-        } else if ((wx.needOuter && !outerGroupEmpty && !outerHeld) || outerHeld) continue;
+        if (!outerFits(wx, oi >= 0 ? pieces[oi] : null, outerHeld, !outerGroupEmpty)) continue;
         const s1 = oi >= 0 ? s0 + outers.score[o] : s0;
         const w1 = oi >= 0 ? w0 + share[oi] : w0;
         const pat1 = oi >= 0 ? pat0 + patterned[oi] : pat0;
@@ -943,7 +992,7 @@
 
         for (let k = 0; k < knits.index.length; k++) {
           const ki = knits.index[k];
-          if (ki >= 0 && (baseHasKnit || wx.eff > 15)) continue;
+          if (ki >= 0 && !knitLayerFits(wx, baseHasKnit)) continue;
           const s2 = ki >= 0 ? s1 + knits.score[k] : s1;
           const w2 = ki >= 0 ? w1 + share[ki] : w1;
           const pat2 = ki >= 0 ? pat1 + patterned[ki] : pat1;
@@ -1175,6 +1224,8 @@
     cleanWeather,
     rng,
     daysBetween,
+    lookFaults,
+    pieceScore,
   };
 
   if (typeof module === 'object' && module && module.exports) module.exports = QuenEngine;
