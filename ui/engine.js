@@ -326,6 +326,67 @@
     return out;
   }
 
+  // A trip: where, its first and last day (1 to 21 days), each day's occasion, hand-set and
+  // fetched weather and look, the pieces the user is taking whatever the plan, and the pieces
+  // ticked as packed. Only the id and the two days can lose a trip; every other field is
+  // cleaned on its own.
+  const TRIP_DAYS = 21;
+  const isCalendarDay = (v) => isDateKey(v) && keyOfNoon(noonOf(v)) === v;
+
+  function cleanFetchedDay(raw) {
+    const w = cleanWeather(raw);
+    if (w) w.source = raw.source === 'archive' ? 'archive' : 'forecast';
+    return w;
+  }
+
+  function cleanTripDay(raw, ids) {
+    const day = { date: raw.date };
+    if (isOccasion(raw.occasion)) day.occasion = raw.occasion;
+    day.weather = raw.weather ? cleanWeather(raw.weather) : null;
+    day.forecast = cleanFetchedDay(raw.forecast);
+    day.itemIds = cleanItemIds(raw.itemIds, ids);
+    return day;
+  }
+
+  const distinctIds = (raw, ids) => (Array.isArray(raw) ? [...new Set(raw.filter((id) => ids.has(id)))] : []);
+
+  function cleanTrip(raw, ids) {
+    if (!isId(raw.id) || !isCalendarDay(raw.from) || !isCalendarDay(raw.to)) return null;
+    const length = daysBetween(raw.to, raw.from) + 1;
+    if (length < 1 || length > TRIP_DAYS) return null;
+    const trip = {
+      id: raw.id,
+      name: text(raw.name, 80) || 'Untitled trip',
+      place: isPlace(raw.place) ? cleanPlace(raw.place) : null,
+      from: raw.from,
+      to: raw.to,
+    };
+    const fetched = text(raw.fetched, 30);
+    if (fetched) trip.fetched = fetched;
+    const seen = new Set();
+    trip.days = [];
+    for (const day of Array.isArray(raw.days) ? raw.days.slice(0, 100) : []) {
+      if (!isObject(day) || !isCalendarDay(day.date) || day.date < raw.from || day.date > raw.to || seen.has(day.date)) continue;
+      seen.add(day.date);
+      trip.days.push(cleanTripDay(day, ids));
+    }
+    trip.locked = distinctIds(raw.locked, ids);
+    trip.packed = distinctIds(raw.packed, ids);
+    return trip;
+  }
+
+  function cleanTrips(raw, ids) {
+    const trips = [];
+    const taken = new Set();
+    for (const entry of Array.isArray(raw) ? raw.slice(0, 500) : []) {
+      const trip = isObject(entry) ? cleanTrip(entry, ids) : null;
+      if (!trip || taken.has(trip.id)) continue;
+      taken.add(trip.id);
+      trips.push(trip);
+    }
+    return trips;
+  }
+
   function validate(data) {
     if (!isObject(data) || data.app !== APP_NAME || data.version !== 1 || !Array.isArray(data.items)) {
       throw new Error(REJECTED);
@@ -356,6 +417,9 @@
     }
 
     state.forecast = cleanForecast(data.forecast);
+    // Absent rather than empty, so files without trips come back as they were.
+    const trips = cleanTrips(data.trips, ids);
+    if (trips.length) state.trips = trips;
     return state;
   }
 
@@ -650,6 +714,14 @@
     const d = new Date(0);
     d.setUTCFullYear(Number(m[1]), Number(m[2]) - 1, Number(m[3]));
     return d.setUTCHours(12, 0, 0, 0);
+  }
+
+  // The date key of a noon-UTC time.
+  function keyOfNoon(ms) {
+    if (!Number.isFinite(ms)) return '';
+    const d = new Date(ms);
+    const pad = (n, width) => String(n).padStart(width, '0');
+    return pad(d.getUTCFullYear(), 4) + '-' + pad(d.getUTCMonth() + 1, 2) + '-' + pad(d.getUTCDate(), 2);
   }
 
   function daysBetween(a, b) {

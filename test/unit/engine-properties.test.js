@@ -27,7 +27,14 @@ function validateProperties(data, label) {
   if (!hasLoneSurrogate(data)) assert.ok(!hasLoneSurrogate(clean), label + ': a cut split a surrogate pair');
   const ids = new Set(clean.items.map((p) => p.id));
   assert.equal(ids.size, clean.items.length, label + ': duplicate piece ids');
-  for (const holder of clean.looks.concat(Object.values(clean.plans))) {
+  const tripDays = (clean.trips || []).flatMap((trip) => trip.days);
+  for (const trip of clean.trips || []) {
+    for (const list of [trip.locked, trip.packed]) {
+      assert.ok(list.every((id) => ids.has(id)) && new Set(list).size === list.length, label + ': trip pieces');
+    }
+    assert.ok(trip.days.every((d) => d.date >= trip.from && d.date <= trip.to), label + ': a trip day outside the trip');
+  }
+  for (const holder of clean.looks.concat(Object.values(clean.plans), tripDays)) {
     assert.ok(holder.itemIds.every((id) => ids.has(id)), label + ': dangling item id');
     assert.ok(!holder.cells || holder.cells.every((id) => id === null || ids.has(id)), label + ': dangling cell');
   }
