@@ -778,7 +778,22 @@
       if (cat === 'top' || cat === 'knit' || cat === 'bottom' || cat === 'dress') score -= 2.2 * n;
       else score -= 0.6 * n;
     }
+    const bonus = ctx.bonus && typeof item.id === 'string' && hasOwn(ctx.bonus, item.id) ? ctx.bonus[item.id] : 0;
+    if (isFiniteNumber(bonus)) score += bonus;
     return score;
+  }
+
+  // What scoring a piece depends on besides the piece, from the options `suggest` takes. `bonus`
+  // maps piece ids to points added to their own scores (a trip's planner prefers, through it,
+  // the pieces already in the suitcase).
+  function scoringContext(opts) {
+    return {
+      wx: analyseWeather(opts.weather),
+      occasion: opts.occasion || 'everyday',
+      date: opts.date,
+      used: isObject(opts.used) ? opts.used : null,
+      bonus: isObject(opts.bonus) ? opts.bonus : null,
+    };
   }
 
   // Bits for the neutral families that the neutral-pair terms of harmony look at.
@@ -832,14 +847,7 @@
 
   /** The score `suggest` gives one piece before any jitter, for the options `suggest` takes. */
   function pieceScore(item, options) {
-    const opts = isObject(options) ? options : {};
-    const ctx = {
-      wx: analyseWeather(opts.weather),
-      occasion: opts.occasion || 'everyday',
-      date: opts.date,
-      used: isObject(opts.used) ? opts.used : null,
-    };
-    return itemScore(item, ctx);
+    return itemScore(item, scoringContext(isObject(options) ? options : {}));
   }
 
   // The search below evaluates up to a few hundred thousand trial sets per call, so every
@@ -853,9 +861,8 @@
     for (const item of Array.isArray(opts.items) ? opts.items : []) {
       if (item !== null && typeof item === 'object' && isCategory(item.category) && !item.archived) pieces.push(item);
     }
-    const wx = analyseWeather(opts.weather);
-    const occasion = opts.occasion || 'everyday';
-    const ctx = { wx, occasion, date: opts.date, used: isObject(opts.used) ? opts.used : null };
+    const ctx = scoringContext(opts);
+    const { wx, occasion } = ctx;
     const seed = opts.seed === undefined || opts.seed === null ? Date.now() : opts.seed;
     const next = rng(seed);
     const jitter = seed === 0 ? 0 : 1.6;

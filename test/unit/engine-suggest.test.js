@@ -391,3 +391,25 @@ test('pieceScore is the score a piece gets before the jitter', () => {
   // Missing options mean a mild everyday day without a date.
   close(engine.pieceScore(piece('x', 'top', { occasions: ['everyday'], wornDates: ['2024-01-01'] })), 1.5);
 });
+
+test('a bonus adds its points to a piece\'s own score, and so to every look holding it', () => {
+  const items = [piece('t1', 'top'), piece('t2', 'top', { fav: true }), piece('b', 'bottom')];
+  const first = (bonus) => engine.suggest({ items, seed: 0, count: 1, bonus })[0];
+  const plain = first(undefined);
+  assert.deepEqual(ids(plain), ['t2', 'b'], 'the favourite wins without a bonus');
+  // [bonus, the winning look, its score against the plain one]
+  const cases = [
+    [{ t1: 1 }, ['t1', 'b'], 0.5],
+    [{ t1: 0.4 }, ['t2', 'b'], 0],
+    [{ t2: -3 }, ['t1', 'b'], -0.5],
+    [{ b: 2.5 }, ['t2', 'b'], 2.5],
+    [{ t1: NaN, t2: 'x', b: Infinity }, ['t2', 'b'], 0],
+    [{ constructor: 5 }, ['t2', 'b'], 0],
+  ];
+  for (const [bonus, look, gain] of cases) {
+    const got = first(bonus);
+    assert.deepEqual(ids(got), look, JSON.stringify(bonus));
+    close(got.score - plain.score, gain, JSON.stringify(bonus));
+  }
+  close(engine.pieceScore(items[0], { bonus: { t1: -2 } }) - engine.pieceScore(items[0]), -2);
+});
