@@ -5,12 +5,17 @@
 //   the suitcase (`pack`) against the pieces that the days' own best looks use together
 //   (`suggest`, count 1, each day alone, with a fresh seed each day as the week planner draws
 //   one; and, harder to beat, with the trip's one seed on every day), target at most 60 %;
+//   how many trips above 60 % no suitcase could bring below it (a top or dress for every two
+//   days, one pair of shoes and one coat when a day needs one are already above);
+//   what the smaller suitcase costs the looks: the engine's score of each day's best look from
+//   all pieces less that of the best look from the planned look's own pieces (seed 0), mean;
 //   what the days' looks break (the engine's check of a look, warmth, the rotation of tops and
 //   the suitcase's contents, test/unit/support/trip-check.js), target none;
 //   the time to plan 14 days from 300 pieces, target under 50 ms (median and slowest).
 // Two sets of seeds: the tuning set, on which the planner's constants were chosen, and a
 // held-out set never looked at while tuning. Prints figures only.
 //   node bench/trips.bench.js [timed runs]
+const os = require('node:os');
 const engine = require('../ui/engine.js');
 const trips = require('../ui/trips.js');
 const { generatedWardrobe } = require('./support/generated-wardrobe.js');
@@ -39,6 +44,26 @@ function ownLooksUnion(items, days, seedOf) {
   return union.size;
 }
 
+// The score each day's look gives up against the day's own best look, both without jitter.
+function scoreGivenUp(items, days, result) {
+  const byId = new Map(items.map((p) => [p.id, p]));
+  return days.map((day, i) => {
+    const best = (pool) => {
+      const look = engine.suggest({ items: pool, weather: day.weather, occasion: day.occasion, date: day.date, seed: 0, count: 1 })[0];
+      return look ? look.score : 0;
+    };
+    return best(items) - best(result.days[i].itemIds.map((id) => byId.get(id)));
+  });
+}
+
+// No suitcase is smaller than a top or dress for every two days, one pair of shoes and, when a
+// day needs outerwear, one coat.
+function leastSuitcase(items, days) {
+  const has = (cat) => items.some((p) => p.category === cat);
+  const needsOuter = days.some((day) => engine.analyseWeather(day.weather).needOuter);
+  return Math.ceil(days.length / 2) + (has('shoes') ? 1 : 0) + (needsOuter && has('outer') ? 1 : 0);
+}
+
 const median = (list) => list.slice().sort((a, b) => a - b)[Math.floor(list.length / 2)];
 const pct = (x) => (100 * x).toFixed(0).padStart(4) + ' %';
 
@@ -63,7 +88,7 @@ function measureSet(set) {
           repeats += check.repeats.length;
           dayCount += length;
           rows.push({
-            size, length, pack: result.pack.length,
+            size, length, pack: result.pack.length, givenUp: scoreGivenUp(items, days, result), least: leastSuitcase(items, days),
             fresh: ownLooksUnion(items, days, (i) => seed * 31 + i + 1),
             same: ownLooksUnion(items, days, () => seed),
           });
@@ -77,17 +102,23 @@ function measureSet(set) {
 function report(set, m) {
   console.log(`\n${set.name} set: wardrobe seeds ${set.wardrobes.join(', ')}; trip seeds ${set.trips.join(', ')}; ` +
     `${m.rows.length} trips, ${m.dayCount} days`);
-  console.log('                      suitcase / own looks (fresh seed a day)      (one seed)');
-  console.log('                      pieces   median   mean   worst  at most 60 %   median  worst');
+  console.log('                      suitcase / own looks (fresh seed a day)            (one seed)      score given');
+  console.log('                      pieces   median  overall  worst  at most 60 %   median  worst   up a day');
+  const sum = (list) => list.reduce((a, b) => a + b, 0);
   const line = (label, rows) => {
     const fresh = rows.map((r) => r.pack / r.fresh);
     const same = rows.map((r) => r.pack / r.same);
-    const mean = fresh.reduce((a, b) => a + b, 0) / fresh.length;
+    const overall = sum(rows.map((r) => r.pack)) / sum(rows.map((r) => r.fresh));
     const within = fresh.filter((x) => x <= 0.6).length;
-    console.log(`  ${label.padEnd(18)} ${median(rows.map((r) => r.pack)).toFixed(0).padStart(6)}  ${pct(median(fresh))} ${pct(mean)} ` +
-      `${pct(Math.max(...fresh))}   ${String(within).padStart(4)} of ${String(rows.length).padEnd(4)} ${pct(median(same))} ${pct(Math.max(...same))}`);
+    const givenUp = rows.flatMap((r) => r.givenUp);
+    console.log(`  ${label.padEnd(18)} ${median(rows.map((r) => r.pack)).toFixed(0).padStart(6)}  ${pct(median(fresh))}  ${pct(overall)} ` +
+      `${pct(Math.max(...fresh))}   ${String(within).padStart(4)} of ${String(rows.length).padEnd(4)} ${pct(median(same))} ` +
+      `${pct(Math.max(...same))}   ${(sum(givenUp) / givenUp.length).toFixed(2).padStart(6)}`);
   };
   line('all', m.rows);
+  const over = m.rows.filter((r) => r.pack / r.fresh > 0.6);
+  console.log(`  of the ${over.length} trips above 60 %, ${over.filter((r) => r.least / r.fresh > 0.6).length} could not be below it: ` +
+    'even the least suitcase is above');
   for (const length of LENGTHS) line(`${length} days`, m.rows.filter((r) => r.length === length));
   for (const size of SIZES) line(`${size} pieces`, m.rows.filter((r) => r.size === size));
   const kinds = Object.keys(m.faults);
@@ -114,5 +145,6 @@ function timing() {
     `slowest ${Math.max(...wall).toFixed(1)} ms; median CPU ${median(cpu).toFixed(1)} ms`);
 }
 
+console.log(`load average ${os.loadavg().map((x) => x.toFixed(2)).join(', ')} on ${os.cpus().length} cores`);
 for (const set of SETS) report(set, measureSet(set));
 timing();

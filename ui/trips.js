@@ -28,8 +28,10 @@
   const DATE_KEY = /^(\d{4})-(\d{2})-(\d{2})$/;
 
   const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
-  // Outerwear and the warmest shoes (there is no boots flag: warmth 4 and 5 stand for boots).
-  const isBulky = (item) => item.category === 'outer' || (item.category === 'shoes' && (item.warmth || 3) >= 4);
+  // Outerwear but the lightest (a rain shell folds small), and the warmest shoes (there is no
+  // boots flag: warmth 4 and 5 stand for boots).
+  const isBulky = (item) => (item.category === 'outer' && (item.warmth || 3) >= 3) ||
+    (item.category === 'shoes' && (item.warmth || 3) >= 4);
   const bitCount = (mask) => {
     let n = 0;
     for (let m = mask; m; m &= m - 1) n++;
@@ -141,11 +143,14 @@
       return byCategory;
     });
 
+    const banned = new Uint8Array(n); // left out of the trip to keep the suitcase small
     const dayBit = (d) => 1 << d;
     const neighbours = (d) => (d > 0 ? dayBit(d - 1) : 0) | (d + 1 < count ? dayBit(d + 1) : 0);
     const packedElsewhere = (i, d) => locked[i] || (worn[i] & ~dayBit(d)) !== 0;
     const rotationAllows = (i, d) => !rotating[i] ||
       (bitCount(worn[i] & ~dayBit(d)) < maxWears && (worn[i] & neighbours(d)) === 0);
+    // Pieces left out to keep the suitcase small come back only for a day nothing else fits.
+    const offered = (i, d) => !banned[i] && rotationAllows(i, d);
 
     // What a piece adds to or takes from a day's look for the suitcase: a piece not packed for
     // another day costs one more in the suitcase; a bulky piece packed for other days, worn on
@@ -157,12 +162,12 @@
 
     function poolFor(d) {
       const inPool = new Uint8Array(n);
-      for (let i = 0; i < n; i++) if (packedElsewhere(i, d) && rotationAllows(i, d)) inPool[i] = 1;
+      for (let i = 0; i < n; i++) if (packedElsewhere(i, d) && offered(i, d)) inPool[i] = 1;
       for (const cat of engine.CATEGORY_IDS) {
         let fresh = 0;
         for (const i of ranked[d][cat]) {
           if (fresh >= FRESH[cat]) break;
-          if (inPool[i] || !rotationAllows(i, d)) continue;
+          if (inPool[i] || !offered(i, d)) continue;
           inPool[i] = 1;
           fresh++;
         }
@@ -181,11 +186,13 @@
       }, extra)).map((look) => look.items.map((p) => indexOf.get(p.id)));
     }
 
-    const fits = (look, d) => {
+    // How far a look misses its day: the engine's faults first, then the warmth beyond the slack.
+    const misses = (look, d) => {
       const items = look.map((i) => pieces[i]);
-      return Math.abs(engine.warmthOf(items) - days[d].target) <= WARMTH_SLACK &&
-        engine.lookFaults(items, { weather: days[d].weather, pieces }).length === 0;
+      const faults = look.length ? engine.lookFaults(items, { weather: days[d].weather, pieces }).length : 1;
+      return faults * 100 + Math.max(0, Math.abs(engine.warmthOf(items) - days[d].target) - WARMTH_SLACK);
     };
+    const fits = (look, d) => misses(look, d) === 0;
 
     // The day's look: the best for look and suitcase together that fits the day; else the
     // best look for the day alone from the same pieces, then from every piece the rotation
@@ -225,6 +232,56 @@
     const sameLook = (a, b) => a.length === b.length && a.every((i, k) => i === b[k]);
     const breaksRotation = (d) => looks[d].some((i) => !rotationAllows(i, d));
 
+    // A look's worth to its day: its score (the engine's best look from its pieces).
+    function lookScore(look, d) {
+      const day = days[d];
+      const best = look.length ? engine.suggest({
+        items: look.map((i) => pieces[i]), weather: day.weather, occasion: day.occasion, date: day.date, seed: 0, count: 1,
+      })[0] : null;
+      return best ? best.score : -100;
+    }
+
+    // What the suitcase costs: a piece's worth for each piece packed, and a bulky piece's for
+    // each journey it makes in the suitcase instead of being worn.
+    function suitcaseCost() {
+      const journeys = count > 1 ? [0, count - 1] : [0];
+      let cost = 0;
+      for (let i = 0; i < n; i++) {
+        if (!worn[i] || locked[i]) continue;
+        cost += PIECE_COST;
+        if (bulky[i]) for (const d of journeys) if (!(worn[i] & dayBit(d))) cost += BULK_COST;
+      }
+      return cost;
+    }
+
+    // A shared piece worn on few days may cost the suitcase more than those days lose without
+    // it; each is tried out, fewest days first, and stays out when the trip gains by it.
+    function leaveOut() {
+      const scores = looks.map(lookScore);
+      let cost = suitcaseCost();
+      const candidates = pieces.map((_, i) => i).filter((i) => worn[i] && !locked[i] && !rotating[i] && bitCount(worn[i]) <= 2)
+        .sort((a, b) => bitCount(worn[a]) - bitCount(worn[b]) || a - b);
+      for (const i of candidates) {
+        if (!worn[i]) continue;
+        const affected = looks.map((_, d) => d).filter((d) => worn[i] & dayBit(d));
+        const before = affected.map((d) => looks[d]);
+        const broke = affected.map(breaksRotation);
+        banned[i] = 1;
+        for (const d of affected) setLook(d, styleDay(d));
+        const stillFit = affected.every((d, k) => misses(looks[d], d) <= misses(before[k], d) && (!breaksRotation(d) || broke[k]));
+        const after = affected.map((d) => lookScore(looks[d], d));
+        const newCost = suitcaseCost();
+        const gain = affected.reduce((sum, d, k) => sum + after[k] - scores[d], 0) + cost - newCost;
+        if (stillFit && gain > 1e-9) {
+          affected.forEach((d, k) => { scores[d] = after[k]; });
+          cost = newCost;
+        } else {
+          affected.forEach((d, k) => setLook(d, before[k]));
+          banned[i] = 0;
+        }
+      }
+    }
+
     function run() {
       for (let round = 0; round < ROUNDS; round++) {
         let changed = false;
@@ -235,9 +292,11 @@
         }
         if (!changed) break;
       }
-      // A day that had to repeat a top may be free of that now that its neighbours settled.
+      leaveOut();
+      // A day that had to repeat a top, or to do with a look that misses it, may do better now
+      // that the other days have settled.
       for (let sweep = 0; sweep < count; sweep++) {
-        const stuck = looks.map((_, d) => d).filter(breaksRotation);
+        const stuck = looks.map((_, d) => d).filter((d) => breaksRotation(d) || !fits(looks[d], d));
         let changed = false;
         for (const d of stuck) {
           const look = styleDay(d);
