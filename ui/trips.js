@@ -101,11 +101,15 @@
   /**
    * One look a day and the suitcase that holds them. Each day's look is the engine's, from the
    * pieces already packed for other days and a few of the day's own best, with one more piece in
-   * the suitcase weighed against what it adds to the look; days are restyled against each other
-   * until none changes. `pack` is every piece of every day's look, each once, and the locked
-   * pieces that no day wears, in category order. A day that no look fits gets the best look the
-   * engine gives it anyway; a day the rotation of tops leaves without any look gets the least
-   * worn ones again; a day with no look at all gets an empty list.
+   * the suitcase weighed against what it adds to the look, and a bulky piece packed anyway
+   * preferred on the first and last day, when it travels worn; days are restyled against each
+   * other until none changes, then shared pieces worn on one or two days are tried out of the
+   * suitcase. Locked pieces are packed whatever the looks, so they cost nothing and are worn
+   * wherever they suit. `pack` is every piece of every day's look, each once, and the locked
+   * pieces that no day wears, in category order. A day that no look fits (near its warmth, with
+   * what its weather asks) gets the best look the engine gives it anyway; a day the rotation of
+   * tops leaves without any look wears the least worn ones again; a day with no look at all gets
+   * an empty list.
    */
   function plan(options) {
     const opts = isObject(options) ? options : {};

@@ -93,6 +93,16 @@ test('plan: a table of trips, each day a look the engine accepts, the suitcase i
       assert.deepEqual(wears(r, (id) => id === 'boots'), [true, true, true]);
       assert.equal(r.pack.includes('loafers'), false);
     }],
+    ['shoes worn only on the journeys stay home when the others do nearly as well', {
+      days: tripOf([['mild'], ['mild'], ['mild'], ['mild']]),
+      items: [piece('t1', 'top', 3), piece('t2', 'top', 3), piece('b', 'bottom', 3),
+        piece('loafers', 'shoes', 2, { occasions: ['everyday', 'travel'] }),
+        piece('driving-shoes', 'shoes', 2, { occasions: ['travel', 'weekend'], fav: true })],
+    }, (r) => {
+      // Each journey alone prefers the favourite pair, but the middle days need the loafers,
+      // and the loafers on the journeys too lose less than a second pair costs.
+      assert.deepEqual(r.pack.filter((id) => id.includes('shoes') || id === 'loafers'), ['loafers']);
+    }],
   ];
   for (const [what, options, holds] of cases) {
     const input = Object.assign({ items: WARDROBE, seed: 3 }, options);
@@ -156,7 +166,7 @@ test('plan: what a trip cannot avoid, it does without failing', () => {
 test('plan over random wardrobes and trips: valid looks, rotation kept where it can be, the suitcase exact', () => {
   let styled = 0;
   let repeats = 0;
-  for (let seed = 1; seed <= 250; seed++) {
+  for (let seed = 1; seed <= 600; seed++) {
     const r = R.makeRandom(seed * 104729);
     const items = R.randomWardrobe(r, r.int(0, 45));
     for (const p of items) if (r.chance(0.05)) p.washUntil = '2025-06-1' + r.int(0, 9);
@@ -172,8 +182,8 @@ test('plan over random wardrobes and trips: valid looks, rotation kept where it 
     styled += result.days.filter((d) => d.itemIds.length).length;
     repeats += check.repeats.length;
   }
-  assert.ok(styled > 800, 'too few days styled: ' + styled);
-  assert.ok(repeats > 10, 'too few days that had to repeat a top: ' + repeats);
+  assert.ok(styled > 2000, 'too few days styled: ' + styled);
+  assert.ok(repeats > 25, 'too few days that had to repeat a top: ' + repeats);
 });
 
 test('tripDays: from the first to the last day, travel on both ends, 1 to 21 days', () => {
