@@ -326,6 +326,67 @@
     return out;
   }
 
+  // A trip: where, its first and last day (1 to 21 days), each day's occasion, hand-set and
+  // fetched weather and look, the pieces the user is taking whatever the plan, and the pieces
+  // ticked as packed. Only the id and the two days can lose a trip; every other field is
+  // cleaned on its own.
+  const TRIP_DAYS = 21;
+  const isCalendarDay = (v) => isDateKey(v) && keyOfNoon(noonOf(v)) === v;
+
+  function cleanFetchedDay(raw) {
+    const w = cleanWeather(raw);
+    if (w) w.source = raw.source === 'archive' ? 'archive' : 'forecast';
+    return w;
+  }
+
+  function cleanTripDay(raw, ids) {
+    const day = { date: raw.date };
+    if (isOccasion(raw.occasion)) day.occasion = raw.occasion;
+    day.weather = raw.weather ? cleanWeather(raw.weather) : null;
+    day.forecast = cleanFetchedDay(raw.forecast);
+    day.itemIds = cleanItemIds(raw.itemIds, ids);
+    return day;
+  }
+
+  const distinctIds = (raw, ids) => (Array.isArray(raw) ? [...new Set(raw.filter((id) => ids.has(id)))] : []);
+
+  function cleanTrip(raw, ids) {
+    if (!isId(raw.id) || !isCalendarDay(raw.from) || !isCalendarDay(raw.to)) return null;
+    const length = daysBetween(raw.to, raw.from) + 1;
+    if (length < 1 || length > TRIP_DAYS) return null;
+    const trip = {
+      id: raw.id,
+      name: text(raw.name, 80) || 'Untitled trip',
+      place: isPlace(raw.place) ? cleanPlace(raw.place) : null,
+      from: raw.from,
+      to: raw.to,
+    };
+    const fetched = text(raw.fetched, 30);
+    if (fetched) trip.fetched = fetched;
+    const seen = new Set();
+    trip.days = [];
+    for (const day of Array.isArray(raw.days) ? raw.days.slice(0, 100) : []) {
+      if (!isObject(day) || !isCalendarDay(day.date) || day.date < raw.from || day.date > raw.to || seen.has(day.date)) continue;
+      seen.add(day.date);
+      trip.days.push(cleanTripDay(day, ids));
+    }
+    trip.locked = distinctIds(raw.locked, ids);
+    trip.packed = distinctIds(raw.packed, ids);
+    return trip;
+  }
+
+  function cleanTrips(raw, ids) {
+    const trips = [];
+    const taken = new Set();
+    for (const entry of Array.isArray(raw) ? raw.slice(0, 500) : []) {
+      const trip = isObject(entry) ? cleanTrip(entry, ids) : null;
+      if (!trip || taken.has(trip.id)) continue;
+      taken.add(trip.id);
+      trips.push(trip);
+    }
+    return trips;
+  }
+
   function validate(data) {
     if (!isObject(data) || data.app !== APP_NAME || data.version !== 1 || !Array.isArray(data.items)) {
       throw new Error(REJECTED);
@@ -356,6 +417,9 @@
     }
 
     state.forecast = cleanForecast(data.forecast);
+    // Absent rather than empty, so files without trips come back as they were.
+    const trips = cleanTrips(data.trips, ids);
+    if (trips.length) state.trips = trips;
     return state;
   }
 
@@ -652,6 +716,14 @@
     return d.setUTCHours(12, 0, 0, 0);
   }
 
+  // The date key of a noon-UTC time.
+  function keyOfNoon(ms) {
+    if (!Number.isFinite(ms)) return '';
+    const d = new Date(ms);
+    const pad = (n, width) => String(n).padStart(width, '0');
+    return pad(d.getUTCFullYear(), 4) + '-' + pad(d.getUTCMonth() + 1, 2) + '-' + pad(d.getUTCDate(), 2);
+  }
+
   function daysBetween(a, b) {
     return Math.round((noonOf(a) - noonOf(b)) / DAY_MS);
   }
@@ -706,7 +778,22 @@
       if (cat === 'top' || cat === 'knit' || cat === 'bottom' || cat === 'dress') score -= 2.2 * n;
       else score -= 0.6 * n;
     }
+    const bonus = ctx.bonus && typeof item.id === 'string' && hasOwn(ctx.bonus, item.id) ? ctx.bonus[item.id] : 0;
+    if (isFiniteNumber(bonus)) score += bonus;
     return score;
+  }
+
+  // What scoring a piece depends on besides the piece, from the options `suggest` takes. `bonus`
+  // maps piece ids to points added to their own scores (a trip's planner prefers, through it,
+  // the pieces already in the suitcase).
+  function scoringContext(opts) {
+    return {
+      wx: analyseWeather(opts.weather),
+      occasion: opts.occasion || 'everyday',
+      date: opts.date,
+      used: isObject(opts.used) ? opts.used : null,
+      bonus: isObject(opts.bonus) ? opts.bonus : null,
+    };
   }
 
   // Bits for the neutral families that the neutral-pair terms of harmony look at.
@@ -719,6 +806,50 @@
 
   const lookKey = (pieces) => pieces.map((p) => String(p.id)).sort().join('\u0000');
 
+  // Whether a look may wear this outerwear (or none, when `outer` is null) on a day: none where
+  // the weather forbids it, unless held or a light layer on a wet day; some where the weather
+  // needs it and the wardrobe has any; and a held one always.
+  function outerFits(wx, outer, outerHeld, wardrobeHasOuter) {
+    if (outer) return !wx.forbidOuter || outerHeld || (wx.rainy && warmthValue(outer) <= 2);
+    return !outerHeld && !(wx.needOuter && wardrobeHasOuter);
+  }
+
+  // A knit worn over the base: never over a knit, and only on days no warmer than 15.
+  const knitLayerFits = (wx, baseHasKnit) => !baseHasKnit && !(wx.eff > 15);
+
+  /**
+   * What keeps a set of pieces from being a look that `suggest` could give for a day; an empty
+   * list when nothing does. `pieces` is the wardrobe the look was chosen from (outerwear and
+   * shoes are asked for only when it has some), `locked` the held ids.
+   */
+  function lookFaults(items, options) {
+    const opts = isObject(options) ? options : {};
+    const list = Array.isArray(items) ? items.filter((i) => isObject(i) && isCategory(i.category)) : [];
+    const wardrobe = Array.isArray(opts.pieces) ? opts.pieces : list;
+    const locked = new Set(Array.isArray(opts.locked) ? opts.locked : []);
+    const wx = analyseWeather(opts.weather);
+    const of = (cat) => list.filter((i) => i.category === cat);
+    const has = (cat) => wardrobe.some((i) => isObject(i) && i.category === cat && !i.archived);
+    const [tops, knits, bottoms, dresses, outers, shoes] = ['top', 'knit', 'bottom', 'dress', 'outer', 'shoes'].map(of);
+    const faults = [];
+    const dressBase = dresses.length === 1 && !tops.length && !bottoms.length;
+    const pairBase = !dresses.length && bottoms.length === 1 && tops.length + knits.length >= 1 && tops.length <= 1;
+    if (!(dressBase || pairBase) || knits.length > 1) faults.push('base');
+    if (outers.length > 1 || shoes.length > 1 || of('bag').length > 1 || of('accessory').length > 1) faults.push('slots');
+    const layered = knits.length === 1 && (tops.length === 1 || dresses.length === 1);
+    if (layered && !knitLayerFits(wx, false)) faults.push('knit-layer');
+    if (!shoes.length && has('shoes')) faults.push('shoes');
+    const outerHeld = outers.some((o) => locked.has(o.id));
+    if (outers.length && !outerFits(wx, outers[0], outerHeld, true)) faults.push('outer-forbidden');
+    if (!outers.length && !outerFits(wx, null, false, has('outer'))) faults.push('outer-needed');
+    return faults;
+  }
+
+  /** The score `suggest` gives one piece before any jitter, for the options `suggest` takes. */
+  function pieceScore(item, options) {
+    return itemScore(item, scoringContext(isObject(options) ? options : {}));
+  }
+
   // The search below evaluates up to a few hundred thousand trial sets per call, so every
   // piece's share of the score, warmth and colour terms is computed once, cores are built up
   // level by level, and the inner loops touch only typed arrays. Every sum is formed in the
@@ -730,9 +861,8 @@
     for (const item of Array.isArray(opts.items) ? opts.items : []) {
       if (item !== null && typeof item === 'object' && isCategory(item.category) && !item.archived) pieces.push(item);
     }
-    const wx = analyseWeather(opts.weather);
-    const occasion = opts.occasion || 'everyday';
-    const ctx = { wx, occasion, date: opts.date, used: isObject(opts.used) ? opts.used : null };
+    const ctx = scoringContext(opts);
+    const { wx, occasion } = ctx;
     const seed = opts.seed === undefined || opts.seed === null ? Date.now() : opts.seed;
     const next = rng(seed);
     const jitter = seed === 0 ? 0 : 1.6;
@@ -924,9 +1054,7 @@
 
       for (let o = 0; o < outers.index.length; o++) {
         const oi = outers.index[o];
-        if (oi >= 0) {
-          if (wx.forbidOuter && !outerHeld && !(wx.rainy && warmthValue(pieces[oi]) <= 2)) continue;
-        } else if ((wx.needOuter && !outerGroupEmpty && !outerHeld) || outerHeld) continue;
+        if (!outerFits(wx, oi >= 0 ? pieces[oi] : null, outerHeld, !outerGroupEmpty)) continue;
         const s1 = oi >= 0 ? s0 + outers.score[o] : s0;
         const w1 = oi >= 0 ? w0 + share[oi] : w0;
         const pat1 = oi >= 0 ? pat0 + patterned[oi] : pat0;
@@ -943,7 +1071,7 @@
 
         for (let k = 0; k < knits.index.length; k++) {
           const ki = knits.index[k];
-          if (ki >= 0 && (baseHasKnit || wx.eff > 15)) continue;
+          if (ki >= 0 && !knitLayerFits(wx, baseHasKnit)) continue;
           const s2 = ki >= 0 ? s1 + knits.score[k] : s1;
           const w2 = ki >= 0 ? w1 + share[ki] : w1;
           const pat2 = ki >= 0 ? pat1 + patterned[ki] : pat1;
@@ -1175,6 +1303,8 @@
     cleanWeather,
     rng,
     daysBetween,
+    lookFaults,
+    pieceScore,
   };
 
   if (typeof module === 'object' && module && module.exports) module.exports = QuenEngine;

@@ -1,12 +1,14 @@
-// Forecast client: finds places and fetches a 16-day daily forecast from Open-Meteo.
-// It is the only code that talks to the network outside the computer, and it sends nothing
-// unless the interface has just opened a short approval window.
+// Forecast client: finds places and fetches a 16-day daily forecast from Open-Meteo, and a
+// trip's weather: the forecast for its days within reach, the same days a year earlier from
+// Open-Meteo's archive for the others. It is the only code that talks to the network outside
+// the computer, and it sends nothing unless the interface has just opened a short approval window.
 (function () {
   'use strict';
 
-  // These two origins must stay equal to the connect sources of the page's security policy.
+  // These three origins must stay equal to the connect sources of the page's security policy.
   const GEOCODING_ORIGIN = 'https://geocoding-api.open-meteo.com';
   const FORECAST_ORIGIN = 'https://api.open-meteo.com';
+  const ARCHIVE_ORIGIN = 'https://archive-api.open-meteo.com';
 
   const DEFAULT_APPROVAL_MS = 120000;
   const TIMEOUT_MS = 12000;
@@ -24,7 +26,22 @@
     'wind_speed_10m_max',
     'uv_index_max',
   ];
+  // The archive's daily fields nearest the forecast's: it keeps no chance of rain (a past day's
+  // rain is its sum) and no UV index.
+  const ARCHIVE_VARIABLES = [
+    'weather_code',
+    'temperature_2m_max',
+    'temperature_2m_min',
+    'apparent_temperature_max',
+    'apparent_temperature_min',
+    'precipitation_sum',
+    'wind_speed_10m_max',
+  ];
+  // The archive runs about five days behind today.
+  const ARCHIVE_LAG_DAYS = 5;
+  const DAY_MS = 86400000;
   const DATE_KEY = /^[0-9]{4}-[0-9]{2}-[0-9]{2}$/;
+  const UNREADABLE = 'Unexpected weather response.';
 
   // Milliseconds since the epoch until which requests may start; 0 means not approved.
   let approvalEnd = 0;
@@ -65,7 +82,11 @@
         if (timedOut) throw late();
         throw new Error('Could not reach the weather service. Check your connection.');
       }
-      if (!response.ok) throw new Error('The weather service answered ' + response.status + '.');
+      if (!response.ok) {
+        const refused = new Error('The weather service answered ' + response.status + '.');
+        refused.status = response.status;
+        throw refused;
+      }
       let text;
       try {
         text = await response.text();
@@ -73,7 +94,7 @@
         if (timedOut) throw late();
         throw error;
       }
-      if (text.length > MAX_BODY_CHARS) throw new Error('Unexpected weather response.');
+      if (text.length > MAX_BODY_CHARS) throw new Error(UNREADABLE);
       return JSON.parse(text);
     } finally {
       clearTimeout(timer);
@@ -156,18 +177,112 @@
       .filter((day) => typeof day.date === 'string' && DATE_KEY.test(day.date) &&
         Number.isFinite(day.tmax) && Number.isFinite(day.tmin));
     if (days.length === 0) throw new Error('No forecast was returned for this place.');
+    return answerFor(place, days);
+  }
+
+  // The place as given, its coordinates rounded, with the days and the time they were fetched.
+  function answerFor(place, days) {
     return {
       place: {
         name: place.name,
         region: place.region || '',
         country: place.country || '',
-        lat,
-        lon,
+        lat: roundCoordinate(place.lat),
+        lon: roundCoordinate(place.lon),
       },
       fetched: new Date().toISOString(),
       days,
     };
   }
 
-  window.QuenWeather = Object.freeze({ approve, revoke, approved, searchPlaces, forecast });
+  // ---- A trip's weather ----
+
+  const pad = (n, width) => String(n).padStart(width, '0');
+  const keyOfUtc = (d) => pad(d.getUTCFullYear(), 4) + '-' + pad(d.getUTCMonth() + 1, 2) + '-' + pad(d.getUTCDate(), 2);
+  const noonOf = (key) => Date.UTC(Number(key.slice(0, 4)), Number(key.slice(5, 7)) - 1, Number(key.slice(8, 10)), 12);
+  const isCalendarDay = (key) => typeof key === 'string' && DATE_KEY.test(key) && keyOfUtc(new Date(noonOf(key))) === key;
+  const shift = (key, days) => keyOfUtc(new Date(noonOf(key) + days * DAY_MS));
+
+  function localToday() {
+    const now = new Date();
+    return pad(now.getFullYear(), 4) + '-' + pad(now.getMonth() + 1, 2) + '-' + pad(now.getDate(), 2);
+  }
+
+  // The same day a year earlier; 29 February, which that year lacks, becomes 28 February.
+  function yearEarlier(key) {
+    const year = pad(Number(key.slice(0, 4)) - 1, 4);
+    const same = year + key.slice(4);
+    return isCalendarDay(same) ? same : year + '-02-28';
+  }
+
+  // The trip's errors as sentences the user can act on; the shared fetch's others pass as they are.
+  function tripError(error) {
+    if (error && error.status) {
+      return new Error('The weather service refused the request (' + error.status + '). ' +
+        'Try again later, or set the weather of these days by hand.');
+    }
+    if (error instanceof SyntaxError || (error && error.message === UNREADABLE)) {
+      return new Error('The weather service sent an answer that could not be read. ' +
+        'Try again later, or set the weather of these days by hand.');
+    }
+    return error;
+  }
+
+  async function archiveDays(place, dates) {
+    const lat = roundCoordinate(place.lat);
+    const lon = roundCoordinate(place.lon);
+    const sources = dates.map(yearEarlier);
+    const start = sources.reduce((a, b) => (b < a ? b : a));
+    const end = sources.reduce((a, b) => (b > a ? b : a));
+    const answer = await fetchJson(
+      ARCHIVE_ORIGIN + '/v1/archive?latitude=' + lat + '&longitude=' + lon + '&start_date=' + start + '&end_date=' + end +
+      '&daily=' + ARCHIVE_VARIABLES.join(',') + '&timezone=auto');
+    const daily = answer && typeof answer.daily === 'object' && answer.daily !== null ? answer.daily : {};
+    const times = Array.isArray(daily.time) ? daily.time : [];
+    const found = new Map();
+    times.forEach((date, i) => found.set(date, i));
+    const days = [];
+    dates.forEach((date, k) => {
+      const i = found.get(sources[k]);
+      if (i === undefined) return;
+      const day = buildDay(daily, date, i);
+      day.source = 'archive';
+      if (Number.isFinite(day.tmax) && Number.isFinite(day.tmin)) days.push(day);
+    });
+    return days;
+  }
+
+  /**
+   * The weather of a trip's days at a place: each day within the forecast's reach from the
+   * forecast, each other day from the same day a year earlier in the archive, marked with
+   * `source` "archive". Days that neither reaches (a year earlier is not yet archived) are left
+   * out. Gives `place`, `fetched` and `days` in the order of `dates`.
+   */
+  async function tripWeather(place, dates) {
+    if (!place || !Number.isFinite(place.lat) || !Number.isFinite(place.lon)) {
+      throw new Error('Choose where the trip goes first.');
+    }
+    const wanted = [...new Set((Array.isArray(dates) ? dates : []).filter(isCalendarDay))];
+    if (!wanted.length) throw new Error('Choose the days of the trip first.');
+    const today = localToday();
+    const reach = shift(today, MAX_DAYS - 1);
+    const byDate = new Map();
+    try {
+      // The place's own today may be a day off the computer's: the answer says which days it has.
+      if (wanted.some((date) => date >= shift(today, -1) && date <= shift(reach, 1))) {
+        const near = await forecast(place);
+        for (const day of near.days) byDate.set(day.date, day);
+      }
+      const archived = shift(today, -ARCHIVE_LAG_DAYS);
+      const far = wanted.filter((date) => !byDate.has(date) && yearEarlier(date) <= archived);
+      if (far.length) for (const day of await archiveDays(place, far)) byDate.set(day.date, day);
+    } catch (error) {
+      throw tripError(error);
+    }
+    const days = wanted.filter((date) => byDate.has(date)).map((date) => byDate.get(date));
+    if (!days.length) throw new Error('No weather was found for these days. Set it by hand.');
+    return answerFor(place, days);
+  }
+
+  window.QuenWeather = Object.freeze({ approve, revoke, approved, searchPlaces, forecast, tripWeather });
 })();

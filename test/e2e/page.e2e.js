@@ -7,7 +7,7 @@ const { uiDir } = require('./support/paths');
 const PLACEHOLDER = '<meta name="quen-desktop" content="">';
 const POLICY = "default-src 'none'; script-src 'self'; style-src 'self' 'unsafe-inline'; " +
   "img-src 'self' data: blob:; font-src 'self' data:; " +
-  'connect-src https://geocoding-api.open-meteo.com https://api.open-meteo.com; ' +
+  'connect-src https://geocoding-api.open-meteo.com https://api.open-meteo.com https://archive-api.open-meteo.com; ' +
   "base-uri 'none'; form-action 'none'";
 const SERVED_POLICY = POLICY.replace('connect-src ', "connect-src 'self' ");
 // The scripts in the order they run: the services, the parts the views share, the views in the

@@ -27,7 +27,14 @@ function validateProperties(data, label) {
   if (!hasLoneSurrogate(data)) assert.ok(!hasLoneSurrogate(clean), label + ': a cut split a surrogate pair');
   const ids = new Set(clean.items.map((p) => p.id));
   assert.equal(ids.size, clean.items.length, label + ': duplicate piece ids');
-  for (const holder of clean.looks.concat(Object.values(clean.plans))) {
+  const tripDays = (clean.trips || []).flatMap((trip) => trip.days);
+  for (const trip of clean.trips || []) {
+    for (const list of [trip.locked, trip.packed]) {
+      assert.ok(list.every((id) => ids.has(id)) && new Set(list).size === list.length, label + ': trip pieces');
+    }
+    assert.ok(trip.days.every((d) => d.date >= trip.from && d.date <= trip.to), label + ': a trip day outside the trip');
+  }
+  for (const holder of clean.looks.concat(Object.values(clean.plans), tripDays)) {
     assert.ok(holder.itemIds.every((id) => ids.has(id)), label + ': dangling item id');
     assert.ok(!holder.cells || holder.cells.every((id) => id === null || ids.has(id)), label + ': dangling cell');
   }
@@ -65,8 +72,9 @@ test('suggest over random wardrobes: bounded, sorted, distinct, stylable, holdin
     const available = items.filter((p) => !p.archived);
     const held = r.chance(0.5) ? r.subset(available, 0.08) : [];
     const count = r.int(0, 6);
+    const weather = R.randomWeather(r);
     const looks = engine.suggest({
-      items, weather: R.randomWeather(r), occasion: r.oneOf(engine.OCCASION_IDS), date: R.randomDate(r),
+      items, weather, occasion: r.oneOf(engine.OCCASION_IDS), date: R.randomDate(r),
       locked: held.map((p) => p.id).concat(r.chance(0.2) ? ['missing'] : []), seed: r.chance(0.2) ? 0 : r.int(0, 1e9), count,
     });
     const label = 'seed ' + seed;
@@ -83,6 +91,8 @@ test('suggest over random wardrobes: bounded, sorted, distinct, stylable, holdin
       assert.equal(new Set(look.items).size, look.items.length, label + ': a piece twice');
       assert.deepEqual(look.items, engine.sortSlots(look.items), label + ': not in slot order');
       assert.ok(!keys.has(lookKey(look)), label + ': repeated look');
+      assert.deepEqual(engine.lookFaults(look.items, { weather, pieces: items, locked: held.map((p) => p.id) }), [],
+        label + ': a look the engine gives fails its own check');
       keys.add(lookKey(look));
       if (honourable(held)) {
         for (const p of held) assert.ok(look.items.includes(p), label + ': held piece ' + p.id + ' missing');

@@ -328,3 +328,88 @@ test('accessories: warm ones for cold or wind, light ones for evenings, none of 
     }
   }
 });
+
+test('lookFaults names what keeps a set of pieces from being a look for the day', () => {
+  const wardrobe = [piece('t', 'top'), piece('t2', 'top'), piece('k', 'knit'), piece('b', 'bottom'), piece('b2', 'bottom'),
+    piece('d', 'dress'), piece('coat', 'outer', { warmth: 4 }), piece('mac', 'outer', { warmth: 2 }), piece('s', 'shoes'),
+    piece('s2', 'shoes'), piece('bag', 'bag'), piece('bag2', 'bag'), piece('a', 'accessory')];
+  const pick = (list) => list.split(' ').map((id) => wardrobe.find((p) => p.id === id));
+  const steady = (t) => ({ tmax: t, tmin: t });
+  // [pieces, weather, expected faults, other options]
+  const cases = [
+    ['t b s', steady(18), []],
+    ['k b s', steady(18), []],
+    ['d s bag a', steady(18), []],
+    ['k t b s', steady(15), []],
+    ['k d s', steady(15), []],
+    ['k t b s', steady(15.1), ['knit-layer']],
+    ['k d s', steady(16), ['knit-layer']],
+    ['t s', steady(18), ['base']],
+    ['b s', steady(18), ['base']],
+    ['t t2 b s', steady(18), ['base']],
+    ['t b b2 s', steady(18), ['base']],
+    ['d b s', steady(18), ['base']],
+    ['d t s', steady(18), ['base']],
+    ['t b s s2', steady(18), ['slots']],
+    ['t b s bag bag2', steady(18), ['slots']],
+    ['t b', steady(18), ['shoes']],
+    ['t b s', steady(11.9), ['outer-needed']],
+    ['coat t b s', steady(11.9), []],
+    ['coat mac t b s', steady(5), ['slots']],
+    ['coat t b s', steady(23), []], // a steady 23 is just below the line
+    ['coat t b s', steady(24), ['outer-forbidden']],
+    ['coat t b s', steady(24), [], { locked: ['coat'] }],
+    ['mac t b s', Object.assign(steady(25), { code: 63 }), []],
+    ['coat t b s', Object.assign(steady(25), { code: 63 }), ['outer-forbidden']],
+    ['t b s', steady(22.9), []],
+    ['', steady(18), ['base', 'shoes']],
+  ];
+  for (const [list, weather, expected, extra] of cases) {
+    const items = list ? pick(list) : [];
+    assert.deepEqual(engine.lookFaults(items, Object.assign({ weather, pieces: wardrobe }, extra)), expected, list + ' at ' + weather.tmax);
+  }
+  // Shoes and outerwear are asked for only when the wardrobe has some.
+  const bare = pick('t b');
+  assert.deepEqual(engine.lookFaults(bare, { weather: steady(0), pieces: bare }), []);
+  assert.deepEqual(engine.lookFaults(bare, { weather: steady(0) }), [], 'the look itself is the wardrobe by default');
+  const archivedShoes = bare.concat(piece('old', 'shoes', { archived: true }));
+  assert.deepEqual(engine.lookFaults(bare, { weather: steady(18), pieces: archivedShoes }), []);
+  assert.deepEqual(engine.lookFaults(null), ['base']);
+});
+
+test('pieceScore is the score a piece gets before the jitter', () => {
+  const { plainItemScore } = require('./support/engine-oracle.js');
+  const R = require('./support/engine-random.js');
+  for (let seed = 1; seed <= 300; seed++) {
+    const r = R.makeRandom(seed);
+    const item = R.randomPiece(r, 'p' + seed);
+    const options = { weather: R.randomWeather(r), occasion: r.oneOf(engine.OCCASION_IDS), date: R.randomDate(r),
+      used: r.chance(0.5) ? { ['p' + seed]: r.int(1, 3) } : undefined };
+    const wx = engine.analyseWeather(options.weather);
+    close(engine.pieceScore(item, options), plainItemScore(item, { wx, occasion: options.occasion, date: options.date, used: options.used || {} }), 'seed ' + seed);
+  }
+  // Missing options mean a mild everyday day without a date.
+  close(engine.pieceScore(piece('x', 'top', { occasions: ['everyday'], wornDates: ['2024-01-01'] })), 1.5);
+});
+
+test('a bonus adds its points to a piece\'s own score, and so to every look holding it', () => {
+  const items = [piece('t1', 'top'), piece('t2', 'top', { fav: true }), piece('b', 'bottom')];
+  const first = (bonus) => engine.suggest({ items, seed: 0, count: 1, bonus })[0];
+  const plain = first(undefined);
+  assert.deepEqual(ids(plain), ['t2', 'b'], 'the favourite wins without a bonus');
+  // [bonus, the winning look, its score against the plain one]
+  const cases = [
+    [{ t1: 1 }, ['t1', 'b'], 0.5],
+    [{ t1: 0.4 }, ['t2', 'b'], 0],
+    [{ t2: -3 }, ['t1', 'b'], -0.5],
+    [{ b: 2.5 }, ['t2', 'b'], 2.5],
+    [{ t1: NaN, t2: 'x', b: Infinity }, ['t2', 'b'], 0],
+    [{ constructor: 5 }, ['t2', 'b'], 0],
+  ];
+  for (const [bonus, look, gain] of cases) {
+    const got = first(bonus);
+    assert.deepEqual(ids(got), look, JSON.stringify(bonus));
+    close(got.score - plain.score, gain, JSON.stringify(bonus));
+  }
+  close(engine.pieceScore(items[0], { bonus: { t1: -2 } }) - engine.pieceScore(items[0]), -2);
+});

@@ -317,3 +317,108 @@ test('currency and laundry settings are optional, absent at their defaults, and 
   assert.deepEqual(Object.keys(order), ['unit', 'weatherAccess', 'place', 'occasion', 'layout', 'captions',
     'currency', 'washDays', 'washWorn']);
 });
+
+test('trips are optional: absent when none survive, so older files come back as they were', () => {
+  for (const trips of [undefined, [], 'x', {}, [null, 'trip', { id: 'bad id', from: '2025-07-01', to: '2025-07-02' }]]) {
+    const got = engine.validate(doc({ trips }));
+    assert.equal('trips' in got, false, JSON.stringify(trips));
+    assert.deepEqual(got, engine.emptyState());
+  }
+});
+
+test('a trip is cleaned field by field, in order, with defaults', () => {
+  const items = [piece({ id: 'p1' }), piece({ id: 'p2', category: 'shoes' })];
+  const got = engine.validate(doc({
+    items,
+    trips: [{
+      id: 't1', name: 'n'.repeat(90), place: { name: 'Lisbon', country: 'PT', lat: 38.72, lon: -9.14, extra: 1 },
+      from: '2025-07-01', to: '2025-07-03', fetched: '2025-06-20T08:00:00.000Z', extra: 'dropped',
+      days: [
+        { date: '2025-07-01', occasion: 'travel', weather: { preset: 'hot', tmax: 31, tmin: 21 }, itemIds: ['p1', 'gone', 'p2'] },
+        { date: '2025-07-02', occasion: 'party', forecast: { source: 'archive', tmax: 28, tmin: 19, code: 61 }, itemIds: 'p1' },
+        { date: '2025-07-03', forecast: { source: 'manual', tmax: 75 }, weather: 'sunny' },
+      ],
+      locked: ['p2', 'p2', 'gone', 7], packed: ['p1'],
+    }],
+  })).trips;
+  assert.deepEqual(got, [{
+    id: 't1', name: 'n'.repeat(80), place: { name: 'Lisbon', region: '', country: 'PT', lat: 38.72, lon: -9.14 },
+    from: '2025-07-01', to: '2025-07-03', fetched: '2025-06-20T08:00:00.000Z',
+    days: [
+      {
+        date: '2025-07-01', occasion: 'travel',
+        weather: { source: 'manual', preset: 'hot', tmax: 31, tmin: 21, amax: 31, amin: 21, pp: 0, precip: 0, wind: 10, code: 2, uv: 3 },
+        forecast: null, itemIds: ['p1', 'p2'],
+      },
+      {
+        date: '2025-07-02', weather: null,
+        forecast: { source: 'archive', tmax: 28, tmin: 19, amax: 28, amin: 19, pp: 0, precip: 0, wind: 10, code: 61, uv: 3 },
+        itemIds: [],
+      },
+      {
+        date: '2025-07-03', weather: null,
+        forecast: { source: 'forecast', tmax: 60, tmin: 10, amax: 60, amin: 10, pp: 0, precip: 0, wind: 10, code: 2, uv: 3 },
+        itemIds: [],
+      },
+    ],
+    locked: ['p2'], packed: ['p1'],
+  }]);
+  const bare = engine.validate(doc({ trips: [{ id: 't2', from: '2025-07-01', to: '2025-07-01', place: { lat: '1', lon: 2 } }] })).trips[0];
+  assert.deepEqual(bare, { id: 't2', name: 'Untitled trip', place: null, from: '2025-07-01', to: '2025-07-01', days: [], locked: [], packed: [] });
+});
+
+test('a bad trip is dropped on its own; a bad day is dropped from a good trip', () => {
+  const trip = (extra) => Object.assign({ id: 't', from: '2025-07-01', to: '2025-07-05' }, extra);
+  // [the stored trip, whether it is kept]
+  const cases = [
+    [trip(), true],
+    [trip({ to: '2025-07-21' }), true],
+    [trip({ to: '2025-07-22' }), false],
+    [trip({ to: '2025-06-30' }), false],
+    [trip({ from: '2024-02-29', to: '2024-03-01' }), true],
+    [trip({ from: '2025-02-29', to: '2025-03-01' }), false],
+    [trip({ from: '2025-7-1' }), false],
+    [trip({ to: null }), false],
+    [trip({ id: '' }), false],
+    [trip({ id: 12 }), false],
+    [trip({ name: 5, place: 'Lisbon', days: 'x', locked: {}, packed: 'p1' }), true],
+  ];
+  for (const [stored, kept] of cases) {
+    const got = engine.validate(doc({ trips: [trip({ id: 'before' }), stored, trip({ id: 'after' })] })).trips.map((t) => t.id);
+    assert.deepEqual(got, kept ? ['before', 't', 'after'] : ['before', 'after'], JSON.stringify(stored));
+  }
+  const twice = engine.validate(doc({ trips: [trip({ name: 'first' }), trip({ name: 'second' })] })).trips;
+  assert.deepEqual(twice.map((t) => t.name), ['first'], 'a second trip with a taken id is dropped');
+  const days = engine.validate(doc({
+    trips: [trip({
+      days: [{ date: '2025-06-30' }, { date: '2025-07-06' }, { date: '2025-07-02', occasion: 'office' }, { date: '2025-07-02' },
+        'x', { date: '2025-07-32' }, { date: '2025-07-05', forecast: 'rain', weather: 0 }],
+    })],
+  })).trips[0].days;
+  assert.deepEqual(days, [
+    { date: '2025-07-02', occasion: 'office', weather: null, forecast: null, itemIds: [] },
+    { date: '2025-07-05', weather: null, forecast: null, itemIds: [] },
+  ]);
+});
+
+test('a document with trips comes back the same through validation and JSON', () => {
+  const data = doc({
+    items: [piece({ id: 'p1' }), piece({ id: 'p2', category: 'bottom' })],
+    trips: [{
+      id: 't1', name: 'Oslo in March', place: { name: 'Oslo', region: 'Oslo', country: 'NO', lat: 59.91, lon: 10.75 },
+      from: '2025-03-10', to: '2025-03-11', fetched: '2025-03-01T10:00:00.000Z',
+      days: [
+        { date: '2025-03-10', occasion: 'travel', weather: engine.manualWeather('cold', { snow: true }), forecast: null, itemIds: ['p1', 'p2'] },
+        { date: '2025-03-11', weather: null, forecast: { source: 'archive', tmax: 3, tmin: -4, amax: 0, amin: -8, pp: 0, precip: 2, wind: 20, code: 73, uv: 0 }, itemIds: ['p2', 'p1'] },
+      ],
+      locked: ['p2'], packed: ['p2', 'p1'],
+    }],
+  });
+  const once = engine.validate(data);
+  assert.deepEqual(engine.validate(JSON.parse(JSON.stringify(once))), once);
+  assert.deepEqual(once.trips[0].days[1].itemIds, ['p2', 'p1'], 'the look keeps its order');
+  assert.deepEqual(Object.keys(once), ['app', 'version', 'settings', 'manual', 'items', 'looks', 'plans', 'forecast', 'trips']);
+  // Pieces that are gone leave the looks, the locked and the packed lists.
+  const without = engine.validate(Object.assign({}, once, { items: once.items.slice(1) })).trips[0];
+  assert.deepEqual([without.days.map((d) => d.itemIds), without.locked, without.packed], [[['p2'], ['p2']], ['p2'], ['p2']]);
+});

@@ -258,13 +258,130 @@ test('an answer in time stops the timer; a request started just before the windo
   assert.equal(signal.aborted, false, 'the time-out timer was stopped');
 });
 
-test('the two origins are exactly the connect sources of the page', async () => {
+test('the three origins are exactly the connect sources of the page', async (t) => {
+  t.mock.timers.enable({ apis: ['Date'], now: Date.UTC(2025, 2, 1, 12) });
   const page = fs.readFileSync(path.join(ui, 'index.html'), 'utf8');
   const policy = /<meta http-equiv="Content-Security-Policy" content="([^"]*)"/.exec(page)[1];
   const connect = /connect-src ([^;]*)/.exec(policy)[1].trim().split(/\s+/).sort();
-  const calls = serve(() => json(dailyOf([{ date: '2025-03-01', temperature_2m_max: 1, temperature_2m_min: 0 }])));
+  const calls = serve(() => json(dailyOf([
+    { date: '2025-03-01', temperature_2m_max: 1, temperature_2m_min: 0 },
+    { date: '2024-07-01', temperature_2m_max: 1, temperature_2m_min: 0 },
+  ])));
   W.approve();
   await W.searchPlaces('Paris');
   await W.forecast({ name: 'P', lat: 1, lon: 1 });
+  await W.tripWeather({ name: 'P', lat: 1, lon: 1 }, ['2025-07-01']);
   assert.deepEqual(calls.map((c) => new URL(c.url).origin).sort(), connect);
+});
+
+// A trip's weather, answered with the recorded forecast (2025-03-10 to 25) and archive (2024-03-26
+// to 2024-04-02) for Paris.
+const fixtures = path.join(__dirname, '..', 'e2e', 'fixtures');
+const recorded = (name) => fs.readFileSync(path.join(fixtures, name), 'utf8');
+const PARIS = { name: 'Paris', region: 'Île-de-France', country: 'FR', lat: 48.8566, lon: 2.3522 };
+const ARCHIVE_DAILY = 'weather_code,temperature_2m_max,temperature_2m_min,apparent_temperature_max,' +
+  'apparent_temperature_min,precipitation_sum,wind_speed_10m_max';
+const tripDates = (from, count) => Array.from({ length: count }, (_, i) => new Date(Date.parse(from + 'T12:00:00Z') + i * 86400000).toISOString().slice(0, 10));
+function serveRecorded() {
+  return serve((url) => {
+    const { origin, pathname } = new URL(url);
+    if (origin === 'https://api.open-meteo.com' && pathname === '/v1/forecast') return json(recorded('forecast-paris.json'));
+    if (origin === 'https://archive-api.open-meteo.com' && pathname === '/v1/archive') return json(recorded('archive-paris.json'));
+    return json(recorded('open-meteo-error.json'), 404);
+  });
+}
+
+test('a trip\'s weather: the forecast within its reach, the same days a year earlier beyond it', async (t) => {
+  t.mock.timers.enable({ apis: ['Date'], now: Date.UTC(2025, 2, 10, 12) });
+  const calls = serveRecorded();
+  W.approve();
+  const result = await W.tripWeather(PARIS, tripDates('2025-03-20', 14));
+  assert.deepEqual(calls.map((c) => c.url), [
+    'https://api.open-meteo.com/v1/forecast?latitude=48.86&longitude=2.35&daily=' + DAILY + '&timezone=auto&forecast_days=16',
+    'https://archive-api.open-meteo.com/v1/archive?latitude=48.86&longitude=2.35&start_date=2024-03-26&end_date=2024-04-02' +
+      '&daily=' + ARCHIVE_DAILY + '&timezone=auto',
+  ]);
+  assert.equal(calls[1].init.credentials, 'omit', 'the archive goes through the same careful fetch');
+  assert.deepEqual(result.place, { name: 'Paris', region: 'Île-de-France', country: 'FR', lat: 48.86, lon: 2.35 });
+  assert.equal(result.fetched, '2025-03-10T12:00:00.000Z');
+  assert.deepEqual(result.days.map((d) => d.date + ' ' + d.source), tripDates('2025-03-20', 14).map((date, i) => date + (i < 6 ? ' forecast' : ' archive')));
+  assert.deepEqual(result.days[0], {
+    date: '2025-03-20', source: 'forecast', code: 51, tmax: 10.2, tmin: 3.9, amax: 8.3, amin: 0.8, pp: 55, precip: 1.1, wind: 12, uv: 2.3,
+  });
+  // Last year's 26 March for this year's; no chance of rain or UV in the archive.
+  assert.deepEqual(result.days[6], {
+    date: '2025-03-26', source: 'archive', code: 53, tmax: 13.9, tmin: 7.2, amax: 11.6, amin: 4.3, pp: 0, precip: 1.3, wind: 18.4, uv: 0,
+  });
+  assert.deepEqual(Object.keys(result.days[6]), Object.keys(result.days[0]));
+  assert.equal(result.days[13].tmax, 14);
+});
+
+test('a trip\'s weather asks only the service it needs, and leaves out what neither has', async (t) => {
+  t.mock.timers.enable({ apis: ['Date'], now: Date.UTC(2025, 2, 10, 12) });
+  W.approve(10 * 60_000);
+  // [dates, origins asked, dates given back with their source]
+  const cases = [
+    [tripDates('2025-03-12', 3), ['api'], ['2025-03-12 forecast', '2025-03-13 forecast', '2025-03-14 forecast']],
+    [tripDates('2025-03-30', 2), ['archive-api'], ['2025-03-30 archive', '2025-03-31 archive']],
+    // The day before today is not in the forecast: last year's stands for it.
+    [['2025-03-09', '2025-03-10'], ['api', 'archive-api'], ['2025-03-10 forecast']],
+    // Days of the recorded forecast beyond a trip's dates are not given back.
+    [['2025-03-25', '2025-03-26', 'not a day', '2025-03-26', '2025-02-30'], ['api', 'archive-api'], ['2025-03-25 forecast', '2025-03-26 archive']],
+  ];
+  for (const [dates, origins, days] of cases) {
+    const calls = serveRecorded();
+    const result = await W.tripWeather(PARIS, dates);
+    assert.deepEqual(calls.map((c) => new URL(c.url).hostname.replace('.open-meteo.com', '')), origins, dates.join());
+    assert.deepEqual(result.days.map((d) => d.date + ' ' + d.source), days, dates.join());
+  }
+  // A year earlier not yet archived (it runs five days behind): nothing to ask for.
+  const calls = serveRecorded();
+  await assert.rejects(W.tripWeather(PARIS, ['2026-03-06', '2026-03-08']), { message: 'No weather was found for these days. Set it by hand.' });
+  assert.deepEqual(calls.map((c) => c.url), []);
+  const edge = serve(() => json(dailyOf([{ date: '2025-03-05', temperature_2m_max: 9, temperature_2m_min: 2 }])));
+  assert.equal((await W.tripWeather(PARIS, ['2026-03-05'])).days[0].tmax, 9);
+  assert.match(edge[0].url, /start_date=2025-03-05&end_date=2025-03-05/);
+});
+
+test('29 February takes 28 February of the year before; unusable archive days are left out', async (t) => {
+  t.mock.timers.enable({ apis: ['Date'], now: Date.UTC(2027, 5, 1, 12) });
+  W.approve();
+  const calls = serve(() => json(dailyOf([
+    { date: '2027-02-27', temperature_2m_max: 4, temperature_2m_min: null, weather_code: 73 },
+    { date: '2027-02-28', temperature_2m_max: 6, temperature_2m_min: -1, weather_code: 71 },
+    { date: '2027-03-01', temperature_2m_max: 8, temperature_2m_min: 1, weather_code: null },
+  ])));
+  const result = await W.tripWeather(PARIS, ['2028-02-27', '2028-02-28', '2028-02-29', '2028-03-01']);
+  assert.match(calls[0].url, /start_date=2027-02-27&end_date=2027-03-01/);
+  assert.deepEqual(result.days.map((d) => [d.date, d.tmax, d.code]), [['2028-02-28', 6, 71], ['2028-02-29', 6, 71], ['2028-03-01', 8, undefined]]);
+});
+
+test('a trip\'s weather fails with a sentence the user can act on', async (t) => {
+  t.mock.timers.enable({ apis: ['Date'], now: Date.UTC(2025, 2, 10, 12) });
+  const far = tripDates('2025-04-01', 2);
+  const near = tripDates('2025-03-12', 2);
+  const retry = 'Try again later, or set the weather of these days by hand.';
+  // [place, dates, answer, message]
+  const cases = [
+    [PARIS, far, () => json(recorded('open-meteo-error.json'), 400), 'The weather service refused the request (400). ' + retry],
+    [PARIS, near, () => json('', 503), 'The weather service refused the request (503). ' + retry],
+    [PARIS, far, () => json('<html>busy</html>'), 'The weather service sent an answer that could not be read. ' + retry],
+    [PARIS, near, () => json('"' + 'x'.repeat(400_000) + '"'), 'The weather service sent an answer that could not be read. ' + retry],
+    [PARIS, far, () => Promise.reject(new TypeError('Failed to fetch')), 'Could not reach the weather service. Check your connection.'],
+    [PARIS, near, () => json({ daily: {} }), 'No forecast was returned for this place.'],
+    [PARIS, far, () => json({ daily: { time: ['2024-04-01'], temperature_2m_max: [null] } }), 'No weather was found for these days. Set it by hand.'],
+    [{ name: 'Nowhere' }, far, () => json({}), 'Choose where the trip goes first.'],
+    [null, far, () => json({}), 'Choose where the trip goes first.'],
+    [PARIS, [], () => json({}), 'Choose the days of the trip first.'],
+    [PARIS, 'x', () => json({}), 'Choose the days of the trip first.'],
+  ];
+  W.approve(10 * 60_000);
+  for (const [place, dates, answer, message] of cases) {
+    serve(answer);
+    await assert.rejects(W.tripWeather(place, dates), { message }, message);
+  }
+  W.revoke();
+  const calls = serveRecorded();
+  await assert.rejects(W.tripWeather(PARIS, far), { message: 'Online weather has not been approved.' });
+  assert.equal(calls.length, 0, 'nothing is sent without approval');
 });

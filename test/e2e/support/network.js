@@ -1,4 +1,4 @@
-// Keeps every browser test on this machine: the two Open-Meteo origins are answered from
+// Keeps every browser test on this machine: the three Open-Meteo origins are answered from
 // recorded fixtures (or by a test's own answer), and any other request that would leave the
 // machine is refused and noted.
 const fs = require('node:fs');
@@ -7,6 +7,7 @@ const { fixturesDir } = require('./paths');
 
 const GEOCODING = 'https://geocoding-api.open-meteo.com';
 const FORECAST = 'https://api.open-meteo.com';
+const ARCHIVE = 'https://archive-api.open-meteo.com';
 
 function isLocal(url) {
   return ['file:', 'data:', 'blob:', 'about:'].includes(url.protocol) ||
@@ -17,7 +18,7 @@ function fixture(name) {
   return fs.readFileSync(path.join(fixturesDir, name), 'utf8');
 }
 
-// The recorded answer for a request to one of the two origins.
+// The recorded answer for a request to one of the three origins.
 function recordedAnswer(url) {
   if (url.origin === GEOCODING && url.pathname === '/v1/search') {
     const name = (url.searchParams.get('name') || '').toLowerCase().replace(/[^a-z0-9]+/g, '-');
@@ -25,12 +26,13 @@ function recordedAnswer(url) {
     return { body: fs.existsSync(path.join(fixturesDir, file)) ? fixture(file) : fixture('geocoding-none.json') };
   }
   if (url.origin === FORECAST && url.pathname === '/v1/forecast') return { body: fixture('forecast-paris.json') };
+  if (url.origin === ARCHIVE && url.pathname === '/v1/archive') return { body: fixture('archive-paris.json') };
   return { status: 404, body: fixture('open-meteo-error.json') };
 }
 
 class OpenMeteo {
   constructor() {
-    this.requests = []; // every request to the two origins: { url, headers, method }
+    this.requests = []; // every request to the three origins: { url, headers, method }
     this.refused = []; // every other request that tried to leave the machine
     this.handler = null;
   }
@@ -65,7 +67,7 @@ async function keepOnThisMachine(context) {
   const openMeteo = new OpenMeteo();
   await context.route((url) => !isLocal(url), async (route) => {
     const url = new URL(route.request().url());
-    if (url.origin === GEOCODING || url.origin === FORECAST) return openMeteo.route(route);
+    if ([GEOCODING, FORECAST, ARCHIVE].includes(url.origin)) return openMeteo.route(route);
     openMeteo.refused.push(url.href);
     return route.abort('blockedbyclient');
   });
@@ -88,4 +90,4 @@ async function noteAnswersRead(page) {
   return () => page.evaluate(() => window.__answersRead.slice());
 }
 
-module.exports = { keepOnThisMachine, noteAnswersRead, GEOCODING, FORECAST };
+module.exports = { keepOnThisMachine, noteAnswersRead, GEOCODING, FORECAST, ARCHIVE };

@@ -78,14 +78,41 @@ function randomDate(r) {
   return d.toISOString().slice(0, 10);
 }
 
+// An object followed by the fields of a random value, when that is an object.
+function withFields(first, extra) {
+  if (extra !== null && typeof extra === 'object' && !Array.isArray(extra)) {
+    for (const key of Object.keys(extra)) ownKey(first, key, extra[key]);
+  }
+  return first;
+}
+
 // A forecast day: a date followed by whatever random fields.
 function datedDay(r) {
-  const day = { date: randomDate(r) };
-  const extra = randomJson(r, 2);
-  if (extra !== null && typeof extra === 'object' && !Array.isArray(extra)) {
-    for (const key of Object.keys(extra)) ownKey(day, key, extra[key]);
-  }
-  return day;
+  return withFields({ date: randomDate(r) }, randomJson(r, 2));
+}
+
+// A trip of up to three weeks, now and then longer, with random faults in every field.
+function randomTrip(r, someIds) {
+  const from = randomDate(r);
+  const to = r.chance(0.9) ? new Date(Date.parse(from) + r.int(-1, 22) * 86400000).toISOString().slice(0, 10) : randomJson(r, 0);
+  const day = () => ({
+    date: r.chance(0.8) ? new Date(Date.parse(from) + r.int(-1, 22) * 86400000).toISOString().slice(0, 10) : r.oneOf(ODD_TEXT),
+    occasion: r.chance(0.7) ? r.oneOf(engine.OCCASION_IDS) : randomJson(r, 0),
+    weather: r.chance(0.5) ? randomJson(r, 2) : null,
+    forecast: r.chance(0.5) ? withFields({ source: r.oneOf(['archive', 'forecast', 'manual']) }, randomJson(r, 1)) : randomJson(r, 1),
+    itemIds: someIds(),
+  });
+  return {
+    id: r.chance(0.85) ? randomId(r) : randomJson(r, 0),
+    name: randomJson(r, 0),
+    place: r.chance(0.5) ? { name: randomJson(r, 0), lat: r.int(-100, 100), lon: randomJson(r, 0) } : randomJson(r, 1),
+    from: r.chance(0.9) ? from : randomJson(r, 0),
+    to,
+    fetched: randomJson(r, 0),
+    days: r.chance(0.8) ? Array.from({ length: r.int(0, 6) }, () => (r.chance(0.9) ? day() : randomJson(r, 1))) : randomJson(r, 1),
+    locked: r.chance(0.7) ? someIds() : randomJson(r, 1),
+    packed: r.chance(0.7) ? someIds() : randomJson(r, 1),
+  };
 }
 
 // A document-shaped value with random faults in every section.
@@ -130,6 +157,7 @@ function randomDocument(r) {
     plans: r.chance(0.8) ? plans : randomJson(r, 2),
     forecast: r.chance(0.6) ? { place: { lat: r.chance(0.9) ? r.int(-100, 100) : randomJson(r, 0), lon: r.int(-200, 200), name: randomJson(r, 0) }, fetched: randomJson(r, 0), days: Array.from({ length: r.int(0, 20) }, () => (r.chance(0.8) ? datedDay(r) : randomJson(r, 1))) } : randomJson(r, 2),
   };
+  if (r.chance(0.5)) doc.trips = r.chance(0.8) ? Array.from({ length: r.int(0, 3) }, () => randomTrip(r, someIds)) : randomJson(r, 2);
   // Break a marker now and then so rejection is exercised too.
   if (r.chance(0.05)) doc[r.oneOf(['app', 'version', 'items'])] = randomJson(r, 1);
   if (r.chance(0.05)) delete doc.items;

@@ -1,0 +1,417 @@
+// Trips: the looks of every day of a trip and the suitcase that dresses them, chosen together;
+// the days of a trip; and a trip as a calendar file. Pure: it is given the pieces, the days and
+// a seed, and reads neither the page nor the store. Looks come from the engine's own search, so
+// every day is dressed by its rules and scores.
+(function (root) {
+  'use strict';
+
+  const inNode = typeof module === 'object' && module && module.exports;
+  const engine = inNode ? require('./engine.js') : root.QuenEngine;
+  const insights = inNode ? require('./insights.js') : root.QuenInsights;
+
+  const MAX_DAYS = 21;
+  const DEFAULT_MAX_WEARS = 2;
+  // Pieces worn next to the skin: each on at most `maxWears` days, never on two days running.
+  const ROTATING = ['top', 'knit', 'dress'];
+  // How far a look's warmth may stand from the day's target and still be near it.
+  const WARMTH_SLACK = 3;
+  // The points of a day's look score that one more piece in the suitcase must be worth, and
+  // what a bulky piece, packed anyway, earns on a travel day by being worn for the journey.
+  const PIECE_COST = 2;
+  const BULK_COST = 3;
+  // How many pieces of each category, the day's best first, a day may add to the suitcase.
+  const FRESH = { top: 3, knit: 2, bottom: 2, dress: 2, outer: 2, shoes: 2, bag: 1, accessory: 2 };
+  // Rounds over all days, each day restyled against the others; fewer when nothing changes.
+  const ROUNDS = 4;
+  const JITTER = 1.6;
+  const DAY_MS = 86400000;
+  const DATE_KEY = /^(\d{4})-(\d{2})-(\d{2})$/;
+
+  const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
+  // Outerwear but the lightest (a rain shell folds small), and the warmest shoes (there is no
+  // boots flag: warmth 4 and 5 stand for boots).
+  const isBulky = (item) => (item.category === 'outer' && (item.warmth || 3) >= 3) ||
+    (item.category === 'shoes' && (item.warmth || 3) >= 4);
+  const bitCount = (mask) => {
+    let n = 0;
+    for (let m = mask; m; m &= m - 1) n++;
+    return n;
+  };
+
+  // ---- Days ----
+
+  function noonOf(key) {
+    const m = typeof key === 'string' ? DATE_KEY.exec(key) : null;
+    if (!m) return NaN;
+    const ms = Date.UTC(Number(m[1]), Number(m[2]) - 1, Number(m[3]), 12);
+    return keyOf(ms) === key ? ms : NaN;
+  }
+
+  function keyOf(ms) {
+    const d = new Date(ms);
+    const pad = (n, width) => String(n).padStart(width, '0');
+    return pad(d.getUTCFullYear(), 4) + '-' + pad(d.getUTCMonth() + 1, 2) + '-' + pad(d.getUTCDate(), 2);
+  }
+
+  /**
+   * The days from `first` to `last`, each with its default occasion: travel on the first and the
+   * last, `occasion` (the settings' default, else everyday) on the others. An empty list unless
+   * both are calendar days and the trip lasts 1 to 21 days.
+   */
+  function tripDays(first, last, occasion) {
+    const start = noonOf(first);
+    const end = noonOf(last);
+    const count = Math.round((end - start) / DAY_MS) + 1;
+    if (!(count >= 1 && count <= MAX_DAYS)) return [];
+    const usual = engine.OCCASION_IDS.indexOf(occasion) >= 0 ? occasion : 'everyday';
+    return Array.from({ length: count }, (_, i) => ({
+      date: keyOf(start + i * DAY_MS),
+      occasion: i === 0 || i === count - 1 ? 'travel' : usual,
+    }));
+  }
+
+  // ---- Looks and suitcase ----
+
+  // The pieces a trip can take: known categories, not archived, not in the wash on the first
+  // day unless the user is taking them anyway; the first of two pieces sharing an id.
+  function tripPieces(items, firstDay, locked) {
+    const seen = new Set();
+    const out = [];
+    for (const item of Array.isArray(items) ? items : []) {
+      if (!isObject(item) || engine.CATEGORY_IDS.indexOf(item.category) < 0 || item.archived) continue;
+      if (seen.has(item.id)) continue;
+      if (firstDay && insights.inWash(item, firstDay, firstDay) && !locked.has(item.id)) continue;
+      seen.add(item.id);
+      out.push(item);
+    }
+    return out;
+  }
+
+  function tripDay(raw) {
+    const day = isObject(raw) ? raw : {};
+    const weather = isObject(day.weather) ? day.weather : engine.manualWeather('mild');
+    return {
+      date: typeof day.date === 'string' ? day.date : '',
+      weather,
+      occasion: engine.OCCASION_IDS.indexOf(day.occasion) >= 0 ? day.occasion : 'everyday',
+      target: engine.analyseWeather(weather).targetWarmth,
+    };
+  }
+
+  /**
+   * One look a day and the suitcase that holds them. Each day's look is the engine's, from the
+   * pieces already packed for other days and a few of the day's own best, with one more piece in
+   * the suitcase weighed against what it adds to the look, and a bulky piece packed anyway
+   * preferred on the first and last day, when it travels worn; days are restyled against each
+   * other until none changes, then shared pieces worn on one or two days are tried out of the
+   * suitcase. Locked pieces are packed whatever the looks, so they cost nothing and are worn
+   * wherever they suit. `pack` is every piece of every day's look, each once, and the locked
+   * pieces that no day wears, in category order. A day that no look fits (near its warmth, with
+   * what its weather asks) gets the best look the engine gives it anyway; a day the rotation of
+   * tops leaves without any look wears the least worn ones again; a day with no look at all gets
+   * an empty list.
+   */
+  function plan(options) {
+    const opts = isObject(options) ? options : {};
+    const days = (Array.isArray(opts.days) ? opts.days.slice(0, MAX_DAYS) : []).map(tripDay);
+    const lockedIds = new Set(Array.isArray(opts.locked) ? opts.locked : []);
+    const pieces = tripPieces(opts.items, days.length ? days[0].date : '', lockedIds);
+    const maxWears = Number.isInteger(opts.maxWears) && opts.maxWears >= 1 ? opts.maxWears : DEFAULT_MAX_WEARS;
+    const seed = Number.isFinite(opts.seed) ? opts.seed : 1;
+    const planner = makePlanner(pieces, days, lockedIds, maxWears, seed);
+    planner.run();
+    return planner.result();
+  }
+
+  function makePlanner(pieces, days, lockedIds, maxWears, seed) {
+    const n = pieces.length;
+    const count = days.length;
+    const indexOf = new Map(pieces.map((p, i) => [p.id, i]));
+    const locked = pieces.map((p) => lockedIds.has(p.id));
+    const rotating = pieces.map((p) => ROTATING.indexOf(p.category) >= 0);
+    const bulky = pieces.map(isBulky);
+    const travelMask = count ? (1 | (1 << (count - 1))) : 0;
+    const worn = new Int32Array(n); // a bit for each day a piece is worn
+    const looks = days.map(() => []); // piece indexes, in slot order
+
+    // Each day's pieces of each category, its best first; the seed moves pieces as it moves
+    // the engine's candidates, and seed 0 keeps the pure order.
+    const next = engine.rng(seed);
+    const jitter = seed === 0 ? 0 : JITTER;
+    const ranked = days.map((day) => {
+      const score = pieces.map((p) => engine.pieceScore(p, day) + next() * jitter);
+      const byCategory = {};
+      for (const cat of engine.CATEGORY_IDS) byCategory[cat] = [];
+      pieces.forEach((p, i) => byCategory[p.category].push(i));
+      for (const cat of engine.CATEGORY_IDS) byCategory[cat].sort((a, b) => score[b] - score[a] || a - b);
+      return byCategory;
+    });
+
+    const banned = new Uint8Array(n); // left out of the trip to keep the suitcase small
+    const dayBit = (d) => 1 << d;
+    const neighbours = (d) => (d > 0 ? dayBit(d - 1) : 0) | (d + 1 < count ? dayBit(d + 1) : 0);
+    const packedElsewhere = (i, d) => locked[i] || (worn[i] & ~dayBit(d)) !== 0;
+    const rotationAllows = (i, d) => !rotating[i] ||
+      (bitCount(worn[i] & ~dayBit(d)) < maxWears && (worn[i] & neighbours(d)) === 0);
+    // Pieces left out to keep the suitcase small come back only for a day nothing else fits.
+    const offered = (i, d) => !banned[i] && rotationAllows(i, d);
+
+    // What a piece adds to or takes from a day's look for the suitcase: a piece not packed for
+    // another day costs one more in the suitcase; a bulky piece packed for other days, worn on
+    // a travel day, leaves the suitcase for that journey.
+    function bonusFor(i, d) {
+      if (!packedElsewhere(i, d)) return -PIECE_COST;
+      return bulky[i] && (travelMask & dayBit(d)) !== 0 ? BULK_COST : 0;
+    }
+
+    function poolFor(d) {
+      const inPool = new Uint8Array(n);
+      for (let i = 0; i < n; i++) if (packedElsewhere(i, d) && offered(i, d)) inPool[i] = 1;
+      for (const cat of engine.CATEGORY_IDS) {
+        let fresh = 0;
+        for (const i of ranked[d][cat]) {
+          if (fresh >= FRESH[cat]) break;
+          if (inPool[i] || !offered(i, d)) continue;
+          inPool[i] = 1;
+          fresh++;
+        }
+      }
+      const pool = [];
+      for (let i = 0; i < n; i++) if (inPool[i]) pool.push(i);
+      return pool;
+    }
+
+    const allowedOn = (d) => pieces.map((_, i) => i).filter((i) => rotationAllows(i, d));
+
+    function suggestFrom(pool, d, extra) {
+      const day = days[d];
+      return engine.suggest(Object.assign({
+        items: pool.map((i) => pieces[i]), weather: day.weather, occasion: day.occasion, date: day.date, seed: 0, count: 3,
+      }, extra)).map((look) => look.items.map((p) => indexOf.get(p.id)));
+    }
+
+    // How far a look misses its day: the engine's faults first, then the warmth beyond the slack.
+    const misses = (look, d) => {
+      const items = look.map((i) => pieces[i]);
+      const faults = look.length ? engine.lookFaults(items, { weather: days[d].weather, pieces }).length : 1;
+      return faults * 100 + Math.max(0, Math.abs(engine.warmthOf(items) - days[d].target) - WARMTH_SLACK);
+    };
+    const fits = (look, d) => misses(look, d) === 0;
+
+    // The day's look: the best for look and suitcase together that fits the day; else the
+    // best look for the day alone from the same pieces, then from every piece the rotation
+    // allows; else, when the rotation leaves no look, the least worn rotating pieces again.
+    function styleDay(d) {
+      const pool = poolFor(d);
+      const bonus = {};
+      for (const i of pool) {
+        const b = bonusFor(i, d);
+        if (b) bonus[pieces[i].id] = b;
+      }
+      const tries = [() => suggestFrom(pool, d, { bonus }), () => suggestFrom(pool, d), () => suggestFrom(allowedOn(d), d)];
+      let fallback = null;
+      for (const attempt of tries) {
+        const found = attempt();
+        const fit = found.find((look) => fits(look, d));
+        if (fit) return fit;
+        if (found.length) fallback = found[0];
+      }
+      if (fallback) return fallback;
+      const used = {};
+      for (let i = 0; i < n; i++) {
+        if (!rotating[i]) continue;
+        const others = bitCount(worn[i] & ~dayBit(d)) + ((worn[i] & neighbours(d)) ? 2 : 0);
+        if (others) used[pieces[i].id] = others;
+      }
+      const again = suggestFrom(pieces.map((_, i) => i), d, { used });
+      return again.length ? again[0] : [];
+    }
+
+    function setLook(d, look) {
+      for (const i of looks[d]) worn[i] &= ~dayBit(d);
+      looks[d] = look;
+      for (const i of look) worn[i] |= dayBit(d);
+    }
+
+    const sameLook = (a, b) => a.length === b.length && a.every((i, k) => i === b[k]);
+    const breaksRotation = (d) => looks[d].some((i) => !rotationAllows(i, d));
+
+    // A look's worth to its day: its score (the engine's best look from its pieces).
+    function lookScore(look, d) {
+      const day = days[d];
+      const best = look.length ? engine.suggest({
+        items: look.map((i) => pieces[i]), weather: day.weather, occasion: day.occasion, date: day.date, seed: 0, count: 1,
+      })[0] : null;
+      return best ? best.score : -100;
+    }
+
+    // What the suitcase costs: a piece's worth for each piece packed, and a bulky piece's for
+    // each journey it makes in the suitcase instead of being worn.
+    function suitcaseCost() {
+      const journeys = count > 1 ? [0, count - 1] : [0];
+      let cost = 0;
+      for (let i = 0; i < n; i++) {
+        if (!worn[i] || locked[i]) continue;
+        cost += PIECE_COST;
+        if (bulky[i]) for (const d of journeys) if (!(worn[i] & dayBit(d))) cost += BULK_COST;
+      }
+      return cost;
+    }
+
+    // A shared piece worn on few days may cost the suitcase more than those days lose without
+    // it; each is tried out, fewest days first, and stays out when the trip gains by it.
+    function leaveOut() {
+      const scores = looks.map(lookScore);
+      let cost = suitcaseCost();
+      const candidates = pieces.map((_, i) => i).filter((i) => worn[i] && !locked[i] && !rotating[i] && bitCount(worn[i]) <= 2)
+        .sort((a, b) => bitCount(worn[a]) - bitCount(worn[b]) || a - b);
+      for (const i of candidates) {
+        if (!worn[i]) continue;
+        const affected = looks.map((_, d) => d).filter((d) => worn[i] & dayBit(d));
+        const before = affected.map((d) => looks[d]);
+        const broke = affected.map(breaksRotation);
+        banned[i] = 1;
+        for (const d of affected) setLook(d, styleDay(d));
+        const stillFit = affected.every((d, k) => misses(looks[d], d) <= misses(before[k], d) && (!breaksRotation(d) || broke[k]));
+        const after = affected.map((d) => lookScore(looks[d], d));
+        const newCost = suitcaseCost();
+        const gain = affected.reduce((sum, d, k) => sum + after[k] - scores[d], 0) + cost - newCost;
+        if (stillFit && gain > 1e-9) {
+          affected.forEach((d, k) => { scores[d] = after[k]; });
+          cost = newCost;
+        } else {
+          affected.forEach((d, k) => setLook(d, before[k]));
+          banned[i] = 0;
+        }
+      }
+    }
+
+    function run() {
+      for (let round = 0; round < ROUNDS; round++) {
+        let changed = false;
+        for (let d = 0; d < count; d++) {
+          const look = styleDay(d);
+          if (!sameLook(look, looks[d])) changed = true;
+          setLook(d, look);
+        }
+        if (!changed) break;
+      }
+      leaveOut();
+      // A day that had to repeat a top, or to do with a look that misses it, may do better now
+      // that the other days have settled.
+      for (let sweep = 0; sweep < count; sweep++) {
+        const stuck = looks.map((_, d) => d).filter((d) => breaksRotation(d) || !fits(looks[d], d));
+        let changed = false;
+        for (const d of stuck) {
+          const look = styleDay(d);
+          if (!sameLook(look, looks[d])) changed = true;
+          setLook(d, look);
+        }
+        if (!changed) break;
+      }
+    }
+
+    function result() {
+      const order = engine.SLOT_ORDER;
+      const firstDay = (i) => (worn[i] ? Math.log2(worn[i] & -worn[i]) : count);
+      const packed = pieces.map((_, i) => i).filter((i) => worn[i] || locked[i]);
+      packed.sort((a, b) => order.indexOf(pieces[a].category) - order.indexOf(pieces[b].category) ||
+        firstDay(a) - firstDay(b) || a - b);
+      return {
+        days: days.map((day, d) => ({ date: day.date, itemIds: looks[d].map((i) => pieces[i].id) })),
+        pack: packed.map((i) => pieces[i].id),
+      };
+    }
+
+    return { run, result };
+  }
+
+  // ---- Calendar file ----
+
+  const PRODUCT_ID = '-//Vestrolande//Trips//EN';
+
+  // TEXT values: backslashes, semicolons and commas escaped, line breaks as \n, and control
+  // characters, which the format does not allow, left out.
+  function escapeText(value) {
+    return String(value)
+      .replace(/\\/g, '\\\\')
+      .replace(/;/g, '\\;')
+      .replace(/,/g, '\\,')
+      .replace(/\r\n|\r|\n/g, '\\n')
+      // eslint-disable-next-line no-control-regex
+      .replace(/[\u0000-\u0008\u000a-\u001f\u007f]/g, '');
+  }
+
+  const utf8Length = (codePoint) => (codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4);
+
+  // Lines of at most 75 octets, each further one starting with a space; a character is never
+  // split between two lines.
+  function fold(line) {
+    const parts = [];
+    let part = '';
+    let octets = 0;
+    for (const ch of line) {
+      const size = utf8Length(ch.codePointAt(0));
+      const room = parts.length ? 74 : 75;
+      if (octets + size > room) {
+        parts.push(part);
+        part = '';
+        octets = 0;
+      }
+      part += ch;
+      octets += size;
+    }
+    parts.push(part);
+    return parts.join('\r\n ');
+  }
+
+  const compactDate = (key) => key.replace(/-/g, '');
+  const stampOf = (ms) => new Date(ms).toISOString().replace(/[-:]/g, '').replace(/\.\d{3}/, '');
+
+  function placeText(place) {
+    if (!isObject(place)) return '';
+    return [place.name, place.region, place.country].filter((s) => typeof s === 'string' && s.trim()).join(', ');
+  }
+
+  /**
+   * The trip as an iCalendar file: one all-day event a day, named after the trip and the day's
+   * look, its pieces listed one a line. `trip` holds `id`, `name`, `place` and `days` (each a
+   * `date`, its `itemIds` and optionally its `occasion`); `items` are the pieces the looks name;
+   * `now` (milliseconds) is the time the file is made.
+   */
+  function calendar(trip, items, now) {
+    const t = isObject(trip) ? trip : {};
+    const tripName = typeof t.name === 'string' && t.name.trim() ? t.name.trim() : 'Trip';
+    const byId = new Map((Array.isArray(items) ? items : []).filter(isObject).map((p) => [p.id, p]));
+    const uidBase = typeof t.id === 'string' && t.id ? t.id : 'trip';
+    const stamp = stampOf(Number.isFinite(now) ? now : Date.now());
+    const where = placeText(t.place);
+    const lines = ['BEGIN:VCALENDAR', 'VERSION:2.0', 'PRODID:' + PRODUCT_ID, 'CALSCALE:GREGORIAN', 'METHOD:PUBLISH'];
+    for (const day of Array.isArray(t.days) ? t.days : []) {
+      const start = isObject(day) ? noonOf(day.date) : NaN;
+      if (!Number.isFinite(start)) continue;
+      const look = engine.sortSlots((Array.isArray(day.itemIds) ? day.itemIds : []).map((id) => byId.get(id)).filter(Boolean));
+      const occasion = engine.OCCASIONS.find((o) => o.id === day.occasion);
+      const labelOf = (cat) => engine.CATEGORIES.find((c) => c.id === cat).label;
+      const description = (occasion ? [occasion.label + ' day'] : [])
+        .concat(look.length ? look.map((p) => labelOf(p.category) + ': ' + p.name) : ['No look chosen for this day yet.']);
+      lines.push(
+        'BEGIN:VEVENT',
+        'UID:' + uidBase + '-' + compactDate(day.date) + '@vestrolande',
+        'DTSTAMP:' + stamp,
+        'DTSTART;VALUE=DATE:' + compactDate(day.date),
+        'DTEND;VALUE=DATE:' + compactDate(keyOf(start + DAY_MS)),
+        'SUMMARY:' + escapeText(tripName + ': ' + (look.length ? engine.lookName(look) : 'no look yet')),
+      );
+      if (where) lines.push('LOCATION:' + escapeText(where));
+      lines.push('DESCRIPTION:' + escapeText(description.join('\n')), 'TRANSP:TRANSPARENT', 'END:VEVENT');
+    }
+    lines.push('END:VCALENDAR');
+    return lines.map(fold).join('\r\n') + '\r\n';
+  }
+
+  const QuenTrips = { MAX_DAYS, WARMTH_SLACK, tripDays, plan, calendar };
+
+  if (inNode) module.exports = QuenTrips;
+  else root.QuenTrips = Object.freeze(QuenTrips);
+})(typeof window !== 'undefined' ? window : globalThis);
