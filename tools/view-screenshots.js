@@ -171,8 +171,9 @@ async function week(page) {
   await shoot(page, 'week', [1360, 980, 760]);
 }
 
-// A garment from each of a few folders of the fixture photos, walked through the editor.
-const PHOTOS = { outwear: 'Outerwear', longsleeve: 'Top', pants: 'Bottom', dress: 'Dress', shoes: 'Shoes', hat: 'Accessory' };
+// A garment from each of a few folders of the fixture photos: the first through the editor, the
+// others together through the review grid.
+const PHOTOS = { outwear: 'outer', longsleeve: 'top', pants: 'bottom', dress: 'dress', shoes: 'shoes', hat: 'accessory' };
 
 async function wardrobe(page) {
   await go(page, 'wardrobe');
@@ -181,15 +182,24 @@ async function wardrobe(page) {
     const name = fs.readdirSync(path.join(fixturePhotos, folder)).filter((f) => f.endsWith('.jpg')).sort()[0];
     return path.join(fixturePhotos, folder, name);
   });
-  await pickFiles(page, '#add-pieces', files);
-  for (const [i, category] of Object.values(PHOTOS).entries()) {
-    await page.locator('#piece-step').filter({ hasText: `Piece ${i + 1} of ${files.length}` }).waitFor();
-    await page.locator('#photo-preview[src^="data:image"]').waitFor();
-    await page.locator('#p-cat button', { hasText: category }).click();
-    if (i === 0) await shoot(page, 'editor-new', [1360, 980, 340]);
-    await page.locator('#p-save').click();
-  }
+  const categories = Object.values(PHOTOS);
+  await pickFiles(page, '#add-pieces', files.slice(0, 1));
+  await page.locator('#piece-step').filter({ hasText: 'New piece' }).waitFor();
+  await page.locator('#photo-preview[src^="data:image"]').waitFor();
+  await page.locator('#p-cat button', { hasText: 'Outerwear' }).click();
+  await shoot(page, 'editor-new', [1360, 980, 340]);
+  await page.locator('#p-save').click();
   await page.locator('#piece-dialog').waitFor({ state: 'hidden' });
+  await pickFiles(page, '#add-pieces', files.slice(1));
+  await page.locator('#review-dialog .review-card').first().waitFor();
+  await page.waitForFunction(() => !document.querySelector('#review-dialog .review-card[data-state="working"]'));
+  for (const [i, file] of files.slice(1).entries()) {
+    await page.locator(`#review-dialog .review-card[data-file="${path.basename(file)}"] select.review-cat`).selectOption(categories[i + 1]);
+  }
+  await page.locator('#review-dialog .review-card .review-pic').first().click();
+  await shoot(page, 'review', [1360, 980, 340]);
+  await page.locator('#review-add').click();
+  await page.locator('#review-dialog').waitFor({ state: 'hidden' });
   await page.locator('#samples-toggle').click();
   if (await page.locator('#confirm-dialog').isVisible()) await page.locator('#confirm-yes').click();
   await page.locator('#grid .card .badge').first().waitFor({ state: 'detached' });

@@ -22,6 +22,7 @@
   const SECOND_SHARE = 0.18;
   const CLUSTERS_WALKED = 4;
   const JPEG_QUALITY = 0.86;
+  const NOT_OPENED = 'This image could not be opened. Try a JPEG or PNG.';
   const BACKGROUND = 1; // mask bits of the fill
   const FAR = 2;
   const RING_BORDERS = 4; // queue places the fill first uses as a ring, in border lengths (w + h)
@@ -556,7 +557,9 @@
     return window.QuenEngine;
   }
 
+  // A worker has no document: its canvases draw off the screen.
   function newCanvas(width, height) {
+    if (typeof document === 'undefined') return new OffscreenCanvas(width, height);
     const canvas = document.createElement('canvas');
     canvas.width = width;
     canvas.height = height;
@@ -570,9 +573,10 @@
 
   function loadImage(src) {
     return new Promise((resolve, reject) => {
+      if (typeof Image === 'undefined') throw new Error(NOT_OPENED);
       const img = new Image();
       img.onload = () => resolve(img);
-      img.onerror = () => reject(new Error('This image could not be opened. Try a JPEG or PNG.'));
+      img.onerror = () => reject(new Error(NOT_OPENED));
       img.src = src;
     });
   }
@@ -677,6 +681,14 @@
     return transparent ? canvas.toDataURL('image/png') : canvas.toDataURL('image/jpeg', JPEG_QUALITY);
   }
 
+  /** As encode, as a Blob, without holding up the page (a worker's canvas has only this way). */
+  function encodeBlob(canvas, transparent) {
+    const type = transparent ? 'image/png' : 'image/jpeg';
+    if (typeof canvas.convertToBlob === 'function') return canvas.convertToBlob({ type, quality: JPEG_QUALITY });
+    return new Promise((resolve, reject) => canvas.toBlob((blob) => (blob ? resolve(blob)
+      : reject(new Error('The picture could not be encoded.'))), type, JPEG_QUALITY));
+  }
+
   const pixelWork = {
     colourDistance,
     borderClusters,
@@ -694,6 +706,8 @@
   if (typeof module === 'object' && module && module.exports) {
     module.exports = pixelWork;
   } else {
-    window.QuenImaging = Object.freeze({ ready, loadImage, loadPhoto, toCanvas, liftBackground, cutout, warmUp, readColours, encode });
+    window.QuenImaging = Object.freeze({
+      ready, loadImage, loadPhoto, toCanvas, liftBackground, cutout, warmUp, readColours, encode, encodeBlob,
+    });
   }
 })();

@@ -13,8 +13,8 @@ const SERVED_POLICY = POLICY.replace('connect-src ', "connect-src 'self' ");
 // The scripts in the order they run: the services, the parts the views share, the views in the
 // order of the sidebar, and the shell that starts them. The cut-out's segment.js and maxflow.js
 // are not among them: they load when a photo is first cut out.
-const SCRIPTS = ['engine', 'samples', 'storage', 'imaging', 'weather', 'insights', 'pictures',
-  'parts/boards', 'parts/laundry', 'parts/plans', 'parts/forecast', 'parts/photo-files', 'parts/piece-editor',
+const SCRIPTS = ['engine', 'samples', 'storage', 'imaging', 'photo-files', 'photo-review', 'weather', 'insights', 'pictures',
+  'parts/boards', 'parts/laundry', 'parts/plans', 'parts/forecast', 'parts/piece-editor', 'parts/review-grid',
   'parts/look-image', 'parts/backups',
   'views/today', 'views/studio', 'views/week', 'views/wardrobe', 'views/lookbook', 'views/insights', 'views/settings',
   'app'].map((name) => `${name}.js`);
@@ -39,13 +39,16 @@ const IDS = `
   brush-keep brush-remove brush-undo brush-reset brush-row brush-size rot-l rot-r replace-photo lift-note
   p-name p-cat p-colours p-warmth p-occ p-pattern p-rain p-fav p-archived
   p-currency p-price p-acquired p-wash p-wash-text p-wash-toggle p-notes
-  piece-error p-delete p-skip p-save
+  piece-error p-delete p-save
+  review-dialog review-form review-step review-title review-close review-progress-row review-progress review-count
+  review-all review-picked review-set-cat review-set-warmth review-set-occ review-set-pattern review-set-rain review-drop
+  review-grid review-error review-cancel review-add
   consent-title consent-geo place-form place-title place-q place-search place-results place-error
   swap-eyebrow swap-title swap-grid confirm-title confirm-text confirm-yes date-form date-title
   date-input prompt-form prompt-title prompt-label prompt-input file-input toast`.trim().split(/\s+/);
 
 const HIDDEN = ['banner', 'wx-refresh', 'wx-credit', 'wardrobe-empty', 'drop-hint', 'looks-empty', 'insights-empty',
-  'desktop-panel', 'touch-canvas', 'p-delete', 'p-skip', 'p-wash', 'file-input', 'toast',
+  'desktop-panel', 'touch-canvas', 'p-delete', 'p-wash', 'file-input', 'toast',
   'view-studio', 'view-week', 'view-wardrobe', 'view-looks', 'view-insights', 'view-settings'];
 
 const EMPTY = ['nav-count', 'nav-looks', 'banner', 'style-eyebrow', 'day-strip', 'layout-switch', 'look-host',
@@ -55,7 +58,8 @@ const EMPTY = ['nav-count', 'nav-looks', 'banner', 'style-eyebrow', 'day-strip',
   'place-line', 'data-line', 'currency-note', 'wash-days', 'p-currency', 'p-wash-text', 'p-wash-toggle',
   'desktop-line', 'piece-step', 'p-cat', 'p-colours', 'p-warmth', 'p-occ', 'lift-note', 'piece-error',
   'place-results', 'place-error', 'swap-eyebrow', 'swap-grid', 'confirm-title', 'confirm-text',
-  'prompt-title', 'prompt-label', 'toast'];
+  'prompt-title', 'prompt-label', 'review-step', 'review-count', 'review-picked', 'review-set-cat', 'review-set-warmth',
+  'review-set-occ', 'review-grid', 'review-error', 'toast'];
 
 // [selector, what to read, expected]
 const ATTRIBUTES = [
@@ -147,7 +151,9 @@ const TEXTS = [
   ['#piece-title', 'New piece'],
   ['#tol-row', 'Background tolerance '],
   ['#photo-tools .row', '↺ RotateRotate ↻Replace photo'],
-  ['#piece-dialog .dialog-actions', 'Delete pieceSkipCancelSave piece'],
+  ['#piece-dialog .dialog-actions', 'Delete pieceCancelSave piece'],
+  ['#review-dialog .dialog-header', 'Review your photos×'],
+  ['#review-dialog .dialog-actions', 'CancelAdd pieces'],
   ['#consent-dialog', 'Online requestGo online for the weather?Vestrolande works offline. To fetch a forecast it contacts Open-Meteo, a free weather service:The place name you type is sent to geocoding-api.open-meteo.com.The place’s coordinates, rounded to about 1 km, go to api.open-meteo.com.Like any website, Open-Meteo sees your IP address.Your wardrobe, photos and plans never leave this computer. You can change this anytime in Settings.Not nowAlways allowAllow once'],
   ['#place-dialog .dialog-header', 'ForecastWhere will you be?×'],
   ['#place-search', 'Search'],
@@ -159,6 +165,7 @@ const TEXTS = [
 
 const DIALOGS = [
   ['piece-dialog', 'piece-title', 'piece-form', false],
+  ['review-dialog', 'review-title', 'review-form', false],
   ['consent-dialog', 'consent-title', null, true],
   ['place-dialog', 'place-title', 'place-form', true],
   ['swap-dialog', 'swap-title', null, true],
@@ -236,7 +243,7 @@ function expectStructure(s) {
     ['piece-dialog', 'button', '×'], ['piece-dialog', 'button', 'Cancel'], ['place-dialog', 'button', '×'],
     ['swap-dialog', 'button', '×'], ['date-dialog', 'button', 'Cancel'], ['prompt-dialog', 'button', 'Cancel'],
   ]);
-  expect(s.spacers).toEqual([1, 1, 1, 1, 1]);
+  expect(s.spacers).toEqual([1, 1, 1, 1, 1, 1]);
   expect(s.consentAutofocus).toBe('once');
   expect(s.credits).toEqual([
     ['https://open-meteo.com/', 'open-meteo.com', 'link-light'],

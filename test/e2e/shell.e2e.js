@@ -485,8 +485,8 @@ test.describe('shell helpers', () => {
     expect(actions).toEqual({
       frozen: true,
       members: ['addPieces', 'exportBackup', 'importBackup'],
-      globals: ['QuenEngine', 'QuenImaging', 'QuenInsights', 'QuenMaxflow', 'QuenPictures', 'QuenSamples', 'QuenSegment', 'QuenStore',
-        'QuenWeather', 'quenActions'],
+      globals: ['QuenEngine', 'QuenImaging', 'QuenInsights', 'QuenMaxflow', 'QuenPhotoFiles', 'QuenPhotoReview', 'QuenPictures',
+        'QuenSamples', 'QuenSegment', 'QuenStore', 'QuenWeather', 'quenActions'],
     });
     // With a dialog open the file chooser stays shut; with none it opens.
     let chooser = false;

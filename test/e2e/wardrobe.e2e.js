@@ -1,6 +1,7 @@
-// The wardrobe and the piece editor, clicked through as a user would: the photo queue, the
-// editor's fields and tools, editing, samples, deleting, store refusals and bad files, from the
-// app's files (browser database) and under the host (files on disk).
+// The wardrobe, the piece editor and the review grid, clicked through as a user would: one photo
+// in the editor, many in the grid, the editor's fields and tools, editing, samples, deleting,
+// store refusals and bad files, from the app's files (browser database) and under the host
+// (files on disk).
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -11,7 +12,7 @@ const {
   holdWrites, holdPhotoAnswers, refusingPhotoStore, plainPng,
 } = require('./support/wardrobe');
 
-const SHELL = { expose: ['scrubIds', 'editPiece'], read: ['locks', 'studio', 'PHOTO_SIDE'] };
+const SHELL = { expose: ['scrubIds', 'editPiece'], read: ['locks', 'studio'] };
 // A stored photo's small version, which boards and cards show.
 const { smallIdOf: small } = require('../../ui/pictures.js');
 
@@ -31,7 +32,6 @@ const editorText = (page) => page.evaluate(() => ({
   step: document.getElementById('piece-step').textContent,
   title: document.getElementById('piece-title').textContent,
   save: document.getElementById('p-save').textContent,
-  skip: !document.getElementById('p-skip').hidden,
   remove: !document.getElementById('p-delete').hidden,
 }));
 const swatch = (page, label) => page.locator(`#p-colours button[aria-label="${label}"]`);
@@ -57,19 +57,15 @@ for (const opening of ['files', 'served']) {
   test.describe(`wardrobe ${opening === 'files' ? 'from the app\'s files' : 'under the host'}`, { tag: opening === 'served' ? '@host' : [] }, () => {
     test.use({ opening });
 
-    test('a queue of photos: 60 of 75, the fields\' rules, skipping, closing mid-queue, and toasts', async ({ page, openApp }) => {
+    test('one photo opens the editor: the fields\' rules, a framed photo, and what is stored', async ({ page, openApp }) => {
       const host = await start(page, openApp);
       await toWardrobe(page);
       await expect(page.locator('#wardrobe-empty')).toBeVisible();
       const toasts = await recordToasts(page);
 
-      // 75 photos: the first 60 are queued.
-      await pickFiles(page, '#add-pieces', await garmentFiles(page, 75));
-      await waitForPiece(page, 'Piece 1 of 60');
-      expect(await editorText(page)).toEqual({
-        step: 'Piece 1 of 60', title: 'Describe this piece', save: 'Save & next', skip: true, remove: false,
-      });
-      expect((await toasts())[0]).toMatch(/first 60 photos/);
+      await pickFiles(page, '#add-pieces', await garmentFiles(page, 1));
+      await waitForPiece(page, 'New piece');
+      expect(await editorText(page)).toEqual({ step: 'New piece', title: 'Describe this piece', save: 'Save piece', remove: false });
       await expect(page.locator('#lift-note')).toHaveText('Background lifted. Touch up with Keep or Remove if an edge is off.');
       await expect(page.locator('#p-name')).toHaveValue('');
 
@@ -106,9 +102,12 @@ for (const opening of ['files', 'served']) {
       await page.locator('#p-notes').fill('Merino, hand wash');
       await page.locator('#p-fav').check();
       await page.locator('#p-save').click();
+      await expect(dialog(page)).not.toBeVisible();
+      await expect(page.locator('#toast')).toHaveText('Added 1 piece to your wardrobe.');
 
-      // The second photo opens in the same dialog with fresh fields.
-      await waitForPiece(page, 'Piece 2 of 60');
+      // The next photo opens with fresh fields; lifting off frames it.
+      await pickFiles(page, '#add-pieces', await garmentFiles(page, 1, { prefix: 'second' }));
+      await waitForPiece(page, 'New piece');
       await expect(page.locator('#p-name')).toHaveValue('');
       expect(await page.locator('#p-cat button[aria-checked="true"]').count()).toBe(0);
       await page.locator('#p-cat button', { hasText: 'Shoes' }).click();
@@ -116,14 +115,7 @@ for (const opening of ['files', 'served']) {
       await expect(page.locator('#lift-note')).toHaveText('Shown as a framed photo.');
       await expect(page.locator('#tol')).toBeDisabled();
       await page.locator('#p-save').click();
-      await waitForPiece(page, 'Piece 3 of 60');
-      await page.locator('#p-skip').click();
-      await waitForPiece(page, 'Piece 4 of 60');
-
-      // Closing mid-queue drops the rest and reports what was added.
-      await page.locator('#piece-dialog button[data-close]', { hasText: 'Cancel' }).click();
       await expect(dialog(page)).not.toBeVisible();
-      await expect(page.locator('#toast')).toHaveText('Added 2 pieces to your wardrobe.');
       await expect(page.locator('#grid .card')).toHaveCount(2);
       await expect(page.locator('#nav-count')).toHaveText('2');
 
@@ -146,26 +138,14 @@ for (const opening of ['files', 'served']) {
         expect(path.extname(photoFile(host, jumper.original))).toBe('.jpg');
       }
 
-      // One photo: "New piece", no Skip, "Save piece", the singular toast.
-      await pickFiles(page, '#add-pieces', await garmentFiles(page, 1, { prefix: 'single' }));
+      // Closing the editor keeps nothing and says nothing.
+      await pickFiles(page, '#add-pieces', await garmentFiles(page, 1, { prefix: 'closed' }));
       await waitForPiece(page, 'New piece');
-      expect(await editorText(page)).toMatchObject({ save: 'Save piece', skip: false, remove: false });
-      await page.locator('#p-cat button', { hasText: 'Bag' }).click();
-      await page.locator('#p-save').click();
-      await expect(dialog(page)).not.toBeVisible();
-      await expect(page.locator('#toast')).toHaveText('Added 1 piece to your wardrobe.');
-
-      // Skipping every file closes the dialog without a toast.
-      await pickFiles(page, '#add-pieces', await garmentFiles(page, 2, { prefix: 'skipped' }));
-      await waitForPiece(page, 'Piece 1 of 2');
-      await page.locator('#p-skip').click();
-      await waitForPiece(page, 'Piece 2 of 2');
-      expect((await editorText(page)).save).toBe('Save piece');
       const before = (await toasts()).length;
-      await page.locator('#p-skip').click();
+      await page.locator('#piece-dialog button[data-close]', { hasText: 'Cancel' }).click();
       await expect(dialog(page)).not.toBeVisible();
       expect((await toasts()).slice(before)).toEqual([]);
-      await expect(page.locator('#grid .card')).toHaveCount(3);
+      await expect(page.locator('#grid .card')).toHaveCount(2);
     });
 
     test('editing: re-processing stores new photos with a new small version and removes the old ones after the write; a sample turns ordinary', async ({ page, openApp }) => {
@@ -181,7 +161,7 @@ for (const opening of ['files', 'served']) {
 
       // The card opens the piece; the tools wait for the original.
       await page.locator('#grid .card').first().click();
-      expect(await editorText(page)).toEqual({ step: 'Top', title: first.name, save: 'Save piece', skip: false, remove: true });
+      expect(await editorText(page)).toEqual({ step: 'Top', title: first.name, save: 'Save piece', remove: true });
       await expect(page.locator('#rot-r')).toBeEnabled();
       await expect(page.locator('#lift')).toBeChecked();
       await page.locator('#p-cat button', { hasText: 'Knit' }).click();
@@ -338,8 +318,8 @@ for (const opening of ['files', 'served']) {
       const store = await refusingPhotoStore(page, opening);
       const host = await start(page, openApp);
       await toWardrobe(page);
-      await pickFiles(page, '#add-pieces', await garmentFiles(page, 2));
-      await waitForPiece(page, 'Piece 1 of 2');
+      await pickFiles(page, '#add-pieces', await garmentFiles(page, 1));
+      await waitForPiece(page, 'New piece');
       await page.locator('#p-cat button', { hasText: 'Top' }).click();
       // 'photo': the first put fails; 'original': the photo is stored, the original refused.
       for (const step of ['photo', 'original']) {
@@ -353,16 +333,167 @@ for (const opening of ['files', 'served']) {
       }
       expect(await store.puts()).toBe(3);
 
-      // The store takes it again: the same piece saves, and the queue goes on.
+      // The store takes it again: the same piece saves.
       await store.refuse(null);
       await page.locator('#p-save').click();
-      await waitForPiece(page, 'Piece 2 of 2');
-      await expect(page.locator('#piece-error')).toHaveText('');
-      await page.keyboard.press('Escape');
+      await expect(dialog(page)).not.toBeVisible();
       await expect(page.locator('#toast')).toHaveText('Added 1 piece to your wardrobe.');
       await flush(page);
       const [piece] = (await storedDocument(page, host)).items;
       expect(await storedPhotoIds(page, host)).toEqual([piece.original, piece.photo, small(piece.photo)].sort());
+    });
+  });
+}
+
+// Counts the writes of the wardrobe document from now on: the host's save action, or the browser
+// database's put of "state".
+async function countWrites(page, host) {
+  if (host) {
+    let writes = 0;
+    page.on('request', (request) => {
+      if (request.url().endsWith('/api') && (request.postData() || '').startsWith('{"action":"save"')) writes += 1;
+    });
+    return () => writes;
+  }
+  await page.evaluate(() => {
+    window.__stateWrites = 0;
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (value, key) {
+      if (key === 'state') window.__stateWrites += 1;
+      return put.call(this, value, key);
+    };
+  });
+  return () => page.evaluate(() => window.__stateWrites);
+}
+
+for (const opening of ['files', 'served']) {
+  test.describe(`the review grid ${opening === 'files' ? 'from the app\'s files' : 'under the host'}`, { tag: opening === 'served' ? '@host' : [] }, () => {
+    test.use({ opening });
+
+    test('many photos: a card each, a broken one that says why, edits of a selection and of one card in the editor, one write', async ({ page, openApp }) => {
+      test.setTimeout(90_000);
+      const host = await start(page, openApp);
+      await toWardrobe(page);
+      const photos = await garmentFiles(page, 4, { prefix: 'batch' });
+      await pickFiles(page, '#add-pieces', [...photos.slice(0, 2),
+        { name: 'broken.jpg', mimeType: 'image/jpeg', buffer: Buffer.from('not a picture') }, ...photos.slice(2)]);
+      await expect(page.locator('#review-dialog')).toBeVisible();
+      await expect(dialog(page)).not.toBeVisible();
+      const cards = page.locator('#review-dialog .review-card');
+      await expect(cards).toHaveCount(5);
+      await expect(page.locator('#review-dialog .review-card[data-state="working"]')).toHaveCount(0, { timeout: 60_000 });
+      await expect(page.locator('#review-count')).toHaveText('5 of 5');
+      const card = (name) => page.locator(`#review-dialog .review-card[data-file="${name}"]`);
+      const [a, b, c, d] = photos.map((photo) => photo.name);
+      await expect(card('broken.jpg')).toHaveAttribute('data-state', 'failed');
+      await expect(card('broken.jpg').locator('.review-failed')).toHaveText('This image could not be opened. Try a JPEG or PNG.');
+      // Until a category is chosen there is nothing to add.
+      await expect(page.locator('#review-add')).toHaveText('Add 0 pieces');
+      await expect(page.locator('#review-add')).toBeDisabled();
+
+      // A click picks a card, shift and a click the run up to another; the failed card is never picked.
+      await card(a).locator('.review-pic').click();
+      await card(d).locator('.review-pic').click({ modifiers: ['Shift'] });
+      await expect(page.locator('#review-picked')).toHaveText('4 selected');
+      expect(await cards.evaluateAll((all) => all.map((el) => el.classList.contains('picked')))).toEqual([true, true, false, true, true]);
+      // Its box, by keyboard as by mouse, takes a card out of the selection.
+      await card(d).locator('input.review-pick').uncheck();
+      await card(c).locator('input.review-pick').focus();
+      await page.keyboard.press('Space');
+      await expect(page.locator('#review-picked')).toHaveText('2 selected');
+
+      // The selection's category, occasion and flag go on each selected card; the names and warmths follow the category.
+      await page.locator('select#review-set-cat').selectOption('top');
+      await page.locator('#review-set-occ button', { hasText: 'Office' }).click();
+      await page.locator('#review-set-pattern').click();
+      for (const name of [a, b]) {
+        await expect(card(name).locator('select.review-cat')).toHaveValue('top');
+        await expect(card(name).locator('.review-warmth')).toHaveValue('2');
+        await expect(card(name).locator('.review-name')).toHaveValue(/ top$/);
+        await expect(card(name).locator('.review-flags')).toHaveText('Office · Patterned');
+      }
+      await expect(card(c).locator('select.review-cat')).toHaveValue('');
+      await expect(page.locator('#review-set-pattern')).toHaveAttribute('aria-pressed', 'true');
+      await expect(page.locator('#review-add')).toHaveText('Add 2 pieces');
+
+      // Select all takes every card that was read, and again none.
+      await page.locator('#review-all').click();
+      await expect(page.locator('#review-picked')).toHaveText('4 selected');
+      await expect(page.locator('#review-all')).toHaveText('Select none');
+      await page.locator('#review-all').click();
+      await expect(page.locator('#review-picked')).toHaveText('None selected');
+      await expect(page.locator('select#review-set-cat')).toBeDisabled();
+
+      // One card by itself, and one taken out of the batch.
+      await card(d).locator('select.review-cat').selectOption('shoes');
+      await expect(card(d).locator('.review-warmth')).toHaveValue('2');
+      await card(d).locator('.review-warmth').selectOption('4');
+      await card(c).locator('.review-pic').click();
+      await page.locator('#review-drop').click();
+      await expect(cards).toHaveCount(4);
+
+      // Edit opens the editor on the photo with the card's fields, and its changes come back to the card.
+      await card(b).locator('.review-edit').click();
+      await waitForPiece(page, 'Photo of the batch');
+      await expect(page.locator('#p-save')).toHaveText('Keep in the batch');
+      await expect(page.locator('#p-cat button[aria-checked="true"]')).toHaveText('Top');
+      await expect(page.locator('#p-occ button[aria-pressed="true"]')).toHaveText(['Office']);
+      await expect(page.locator('#p-pattern')).toBeChecked();
+      await page.locator('#p-name').fill('Striped tee');
+      await page.locator('#p-rain').check();
+      await page.locator('#rot-r').click();
+      await page.locator('#p-save').click();
+      await expect(dialog(page)).not.toBeVisible();
+      await expect(page.locator('#review-dialog')).toBeVisible();
+      await expect(card(b).locator('.review-name')).toHaveValue('Striped tee');
+      await expect(card(b).locator('.review-flags')).toHaveText('Office · Patterned · Rain-friendly');
+      // Closed without Save, the editor leaves the card as it was.
+      await card(a).locator('.review-edit').click();
+      await waitForPiece(page, 'Photo of the batch');
+      await page.locator('#p-name').fill('Not kept');
+      await page.keyboard.press('Escape');
+      await expect(dialog(page)).not.toBeVisible();
+      await expect(card(a).locator('.review-name')).not.toHaveValue('Not kept');
+
+      // Add stores every photo, then writes the document once.
+      const writes = await countWrites(page, host);
+      await expect(page.locator('#review-add')).toHaveText('Add 3 pieces');
+      await page.locator('#review-add').click();
+      await expect(page.locator('#toast')).toHaveText('Added 3 pieces to your wardrobe.');
+      // Only the broken photo is left, and nothing of it is to add: the grid closes.
+      await expect(page.locator('#review-dialog')).not.toBeVisible();
+      await flush(page);
+      expect(await writes()).toBe(1);
+      const doc = await storedDocument(page, host);
+      expect(doc.items.map((p) => [p.category, p.warmth, p.occasions, p.pattern, p.rain])).toEqual([
+        ['top', 2, ['office'], true, false], ['top', 2, ['office'], true, true], ['shoes', 4, [], false, false],
+      ]);
+      expect(doc.items[1].name).toBe('Striped tee');
+      expect(doc.items[0].name).toMatch(/ top$/);
+      expect(await storedPhotoIds(page, host)).toEqual(doc.items.flatMap((p) => [p.original, p.photo, small(p.photo)]).sort());
+      await expect(page.locator('#grid .card')).toHaveCount(3);
+      // The turned photo was stored turned: the original stands the other way round from the file's.
+      const sizes = await page.evaluate((ids) => Promise.all(ids.map(async (id) => {
+        const img = await QuenImaging.loadImage(await QuenStore.getPhoto(id));
+        return img.naturalWidth > img.naturalHeight;
+      })), [doc.items[0].original, doc.items[1].original]);
+      expect(sizes[0]).not.toBe(sizes[1]);
+    });
+
+    test('closing with photos not added asks first; keeping them keeps the grid', async ({ page, openApp }) => {
+      await start(page, openApp);
+      await toWardrobe(page);
+      await pickFiles(page, '#add-pieces', await garmentFiles(page, 2, { prefix: 'left' }));
+      await expect(page.locator('#review-dialog')).toBeVisible();
+      await page.locator('#review-cancel').click();
+      await expect(page.locator('#confirm-text')).toHaveText('2 photos not added yet will be left out of your wardrobe.');
+      await page.keyboard.press('Escape');
+      await expect(page.locator('#review-dialog')).toBeVisible();
+      await page.locator('#review-close').click();
+      await page.locator('#confirm-yes').click();
+      await expect(page.locator('#review-dialog')).not.toBeVisible();
+      await flush(page);
+      expect(await page.evaluate(() => __shell.state.items.length)).toBe(0);
     });
   });
 }
@@ -373,7 +504,7 @@ test.describe('wardrobe from the app\'s files', () => {
     const doc = JSON.parse(await QuenStore.loadState());
     return Promise.all(doc.items.map(async (p) => (await QuenStore.getPhoto(p.photo)).startsWith('data:image/png') === p.cutout));
   });
-  const SAVING_LOCKS = ['#p-save', '#p-skip', '#lift', '#tol', '#rot-l', '#rot-r', '#replace-photo', '#brush-keep', '#brush-remove', '#brush-size'];
+  const SAVING_LOCKS = ['#p-save', '#lift', '#tol', '#rot-l', '#rot-r', '#replace-photo', '#brush-keep', '#brush-remove', '#brush-size'];
   // Saves the piece with the store's answer to its new photo held; gives the release.
   async function saveWithPhotoHeld(page) {
     const answers = await holdPhotoAnswers(page, 'put', 'p');
@@ -382,26 +513,31 @@ test.describe('wardrobe from the app\'s files', () => {
     return answers.release;
   }
 
-  test('while a piece is on its way to the store, Skip, Delete and the photo tools wait; closing then still counts it', async ({ page, openApp }) => {
+  test('while a piece is on its way to the store, Save, Delete and the photo tools wait; closing then still tells of it', async ({ page, openApp }) => {
     await start(page, openApp);
     await toWardrobe(page);
-    await pickFiles(page, '#add-pieces', await garmentFiles(page, 3));
-    await waitForPiece(page, 'Piece 1 of 3');
+    await pickFiles(page, '#add-pieces', await garmentFiles(page, 1));
+    await waitForPiece(page, 'New piece');
     await page.locator('#p-cat button', { hasText: 'Top' }).click();
     let release = await saveWithPhotoHeld(page);
     for (const control of SAVING_LOCKS) await expect(page.locator(control), control).toBeDisabled();
     await release();
-    await waitForPiece(page, 'Piece 2 of 3');
-    for (const control of SAVING_LOCKS) await expect(page.locator(control), control).toBeEnabled();
+    await expect(dialog(page)).not.toBeVisible();
+    await expect(page.locator('#toast')).toHaveText('Added 1 piece to your wardrobe.');
 
-    // Closed while the second piece is on its way: the toast counts it once it is stored.
+    // Closed while the second piece is on its way: the toast tells of it once it is stored.
+    await pickFiles(page, '#add-pieces', await garmentFiles(page, 1, { prefix: 'second' }));
+    await waitForPiece(page, 'New piece');
+    for (const control of SAVING_LOCKS) await expect(page.locator(control), control).toBeEnabled();
     await page.locator('#p-cat button', { hasText: 'Shoes' }).click();
     await page.locator('#lift').uncheck();
+    await page.evaluate(() => { document.getElementById('toast').hidden = true; });
     release = await saveWithPhotoHeld(page);
     await page.keyboard.press('Escape');
     await expect(dialog(page)).not.toBeVisible();
+    await expect(page.locator('#toast')).toBeHidden();
     await release();
-    await expect(page.locator('#toast')).toHaveText('Added 2 pieces to your wardrobe.');
+    await expect(page.locator('#toast')).toHaveText('Added 1 piece to your wardrobe.');
     await expect(page.locator('#grid .card')).toHaveCount(2);
 
     // Editing: Delete waits as well while the turned photo is stored.
@@ -483,10 +619,9 @@ test.describe('wardrobe from the app\'s files', () => {
     expect(kept).toMatchObject({ sample: true, art: expect.any(String) });
   });
 
-  test('bad files each give their message and the queue goes on, storing nothing of them; a 12,000 × 9,000 picture opens reduced', async ({ page, openApp }) => {
+  test('bad files each get a card that says why and the rest go on, storing nothing of them; a 12,000 × 9,000 picture is read reduced', async ({ page, openApp }) => {
     await start(page, openApp);
     await toWardrobe(page);
-    const toasts = await recordToasts(page);
     const [good] = await garmentFiles(page, 1, { prefix: 'good' });
     const svg = '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40"><rect width="40" height="40" fill="red"/></svg>';
     // Files on disk, since the chooser takes a file this large only by its path.
@@ -507,36 +642,47 @@ test.describe('wardrobe from the app\'s files', () => {
       return path.join(dir, name);
     });
     fs.truncateSync(files[5], 60000001);
-    const messages = [
-      'empty.jpg: This file is empty.',
-      'notes.jpg: This image could not be opened. Try a JPEG or PNG.',
-      'cut-short.jpg: This photo is incomplete (the file ends too early). Copy it again from the camera or phone.',
-      'gone.jpg: This file could not be read.',
-      'huge.jpg: This photo is too large.',
-      'drawing.svg: This is a drawing (SVG), not a photo. Choose a JPEG, PNG or WebP photo.',
-      'IMG_0042.HEIC: This is a HEIC photo, the format iPhones take, which this browser cannot open. Export it as a JPEG ' +
-        'and add it again, or set the iPhone\'s camera to Most Compatible (Settings, Camera, Formats) for the photos to come.',
+    const failed = [
+      ['empty.jpg', 'This file is empty.'],
+      ['notes.jpg', 'This image could not be opened. Try a JPEG or PNG.'],
+      ['cut-short.jpg', 'This photo is incomplete (the file ends too early). Copy it again from the camera or phone.'],
+      ['gone.jpg', 'This file could not be read.'],
+      ['huge.jpg', 'This photo is too large.'],
+      ['drawing.svg', 'This is a drawing (SVG), not a photo. Choose a JPEG, PNG or WebP photo.'],
+      ['IMG_0042.HEIC', 'This is a HEIC photo, the format iPhones take, which this browser cannot open. Export it as a JPEG ' +
+        'and add it again, or set the iPhone\'s camera to Most Compatible (Settings, Camera, Formats) for the photos to come.'],
     ];
     try {
       await pickFiles(page, '#add-pieces', files);
-      // A picture of 108 megapixels is no fault: it opens like any photo, and is saved; decoding
-      // it takes a while on a busy machine.
-      await waitForPiece(page, 'Piece 3 of 9', 20_000);
-      expect(await toasts()).toEqual(messages.slice(0, 2));
-      fs.rmSync(files[4]); // gone from the disk before its turn comes
-      await page.locator('#p-cat button', { hasText: 'Top' }).click();
-      await page.locator('#p-save').click();
-      await waitForPiece(page, 'Piece 9 of 9');
+      // From its files the page reads one photo at a time, in order: the 108-megapixel picture
+      // takes long enough for this one to be gone from the disk before its turn comes.
+      fs.rmSync(files[4]);
+      await expect(page.locator('#review-dialog .review-card[data-state="working"]')).toHaveCount(0, { timeout: 60_000 });
     } finally {
       fs.rmSync(dir, { recursive: true, force: true });
     }
-    expect(await toasts()).toEqual(messages);
+    const cards = page.locator('#review-dialog .review-card');
+    expect(await cards.evaluateAll((all) => all.map((card) => [card.dataset.file, card.dataset.state,
+      card.querySelector('.review-failed') ? card.querySelector('.review-failed').textContent : null])))
+      .toEqual([
+        ...failed.slice(0, 2).map(([name, why]) => [name, 'failed', why]), ['wide.png', 'ready', null],
+        ...failed.slice(2).map(([name, why]) => [name, 'failed', why]), ['good.jpg', 'ready', null],
+      ]);
+    // A failed card can only go.
+    const notes = cards.filter({ has: page.locator('.review-file', { hasText: 'notes.jpg' }) });
+    expect(await notes.locator('select, input, .review-edit').count()).toBe(0);
+    await notes.locator('.review-remove').click();
+    await expect(cards).toHaveCount(8);
+    await page.locator('#review-dialog .review-card[data-file="wide.png"] select.review-cat').selectOption('top');
+    await expect(page.locator('#review-add')).toHaveText('Add 1 piece');
+    await page.locator('#review-add').click();
+    await expect(page.locator('#toast')).toHaveText('Added 1 piece to your wardrobe.');
 
     // Only the large picture was stored, its photo and original no larger than the editor's size.
     await flush(page);
     const [wide] = (await storedDocument(page, null)).items;
     expect(await storedPhotoIds(page, null)).toEqual([wide.original, wide.photo, small(wide.photo)].sort());
-    const side = await page.evaluate(() => __shell.PHOTO_SIDE);
+    const side = await page.evaluate(() => QuenPhotoFiles.PHOTO_SIDE);
     const [photo, original, smallOne] = await page.evaluate((ids) => Promise.all(ids.map(async (id) => {
       const img = await QuenImaging.loadImage(await QuenStore.getPhoto(id));
       return [img.naturalWidth, img.naturalHeight];
@@ -546,13 +692,18 @@ test.describe('wardrobe from the app\'s files', () => {
     // Boards and cards show a version 360 pixels on its long side.
     expect(smallOne).toEqual([360, 270]);
 
+    // What was not added leaves only when the user says so.
     await page.keyboard.press('Escape');
-    await expect(dialog(page)).not.toBeVisible();
+    await expect(page.locator('#confirm-title')).toHaveText('Leave these photos?');
+    await expect(page.locator('#confirm-text')).toHaveText('1 photo not added yet will be left out of your wardrobe.');
+    await page.locator('#confirm-yes').click();
+    await expect(page.locator('#review-dialog')).not.toBeVisible();
 
-    // Files that are not pictures at all start no queue.
+    // Files that are not pictures at all open nothing.
     await pickFiles(page, '#add-pieces', [{ name: 'list.txt', mimeType: 'text/plain', buffer: Buffer.from('socks') }]);
     await expect(page.locator('#toast')).toHaveText('Choose image files (JPEG, PNG or WebP).');
     await expect(dialog(page)).not.toBeVisible();
+    await expect(page.locator('#review-dialog')).not.toBeVisible();
   });
 
   test('grid: filter chips with counts, search over notes, the sorts, the empty state and the drop hint', async ({ page, openApp }) => {
@@ -620,14 +771,16 @@ test.describe('wardrobe from the app\'s files', () => {
 });
 
 // Real photographs of clothes on floors, beds and hangers, from the project's fixtures.
-const FOLDER_CATEGORY = { dress: 'Dress', hat: 'Accessory', longsleeve: 'Top', outwear: 'Outerwear', pants: 'Bottom', shoes: 'Shoes' };
+const FOLDER_CATEGORY = { dress: 'dress', hat: 'accessory', longsleeve: 'top', outwear: 'outer', pants: 'bottom', shoes: 'shoes' };
 
 test.describe('real photos under the host', { tag: '@host' }, () => {
   test.use({ opening: 'served' });
 
-  test('a dozen dropped on the wardrobe walk the queue into cut-outs or framed photos, with originals and colours on disk', async ({ page, openApp }) => {
+  test('a dozen dropped on the wardrobe are read in workers into cut-outs or framed photos, then added with originals and colours on disk', async ({ page, openApp }) => {
     test.setTimeout(120_000);
     const host = await start(page, openApp);
+    const workers = [];
+    page.on('worker', (worker) => workers.push(worker.url()));
     await toWardrobe(page);
     const chosen = Object.keys(FOLDER_CATEGORY).flatMap((folder) => fs.readdirSync(path.join(fixturePhotos, folder))
       .filter((name) => name.endsWith('.jpg')).sort().slice(0, 2).map((name) => ({ folder, name })));
@@ -645,28 +798,28 @@ test.describe('real photos under the host', { tag: '@host' }, () => {
         zone.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: data }));
       }
     }, payload);
-    const notes = [];
-    for (const [i, { folder }] of chosen.entries()) {
-      await waitForPiece(page, `Piece ${i + 1} of ${chosen.length}`);
-      notes.push(await page.locator('#lift-note').textContent());
-      await page.locator('#p-cat button', { hasText: FOLDER_CATEGORY[folder] }).click();
-      await page.locator('#p-save').click();
+    const cards = page.locator('#review-dialog .review-card');
+    await expect(cards).toHaveCount(chosen.length);
+    await expect(page.locator('#review-dialog .review-card[data-state="ready"]')).toHaveCount(chosen.length, { timeout: 60_000 });
+    expect(workers.length).toBeGreaterThan(0);
+    expect(workers.every((url) => url.endsWith('/review-worker.js'))).toBe(true);
+    const lifted = await cards.evaluateAll((all) => all.map((card) => card.querySelector('.review-pic').classList.contains('cut')));
+    for (const { folder, name } of chosen) {
+      await page.locator(`#review-dialog .review-card[data-file="${name}"] select.review-cat`).selectOption(FOLDER_CATEGORY[folder]);
     }
-    await expect(dialog(page)).not.toBeVisible();
+    await page.locator('#review-add').click();
+    await expect(page.locator('#review-dialog')).not.toBeVisible();
     await expect(page.locator('#toast')).toHaveText(`Added ${chosen.length} pieces to your wardrobe.`);
-    // At the first tolerance no piece loses most of itself, the white trousers among them.
-    expect(notes.filter((note) => note.includes('bitten into'))).toEqual([]);
     await flush(page);
     const pieces = (await storedDocument(page, host)).items;
-    expect(pieces).toHaveLength(chosen.length);
+    expect(pieces.map((piece) => piece.category)).toEqual(chosen.map(({ folder }) => FOLDER_CATEGORY[folder]));
     const families = await page.evaluate(() => QuenEngine.FAMILY_IDS);
     for (const [i, piece] of pieces.entries()) {
-      const lifted = notes[i].startsWith('Background lifted');
-      expect(piece.cutout, `${chosen[i].folder}/${chosen[i].name}`).toBe(lifted);
+      expect(piece.cutout, `${chosen[i].folder}/${chosen[i].name}`).toBe(lifted[i]);
       const photo = fs.readFileSync(photoFile(host, piece.photo));
       const original = fs.readFileSync(photoFile(host, piece.original));
       expect(original.subarray(0, 3)).toEqual(Buffer.from([0xff, 0xd8, 0xff]));
-      if (lifted) {
+      if (lifted[i]) {
         expect(photo.subarray(1, 4).toString()).toBe('PNG');
         expect(photo[25]).toBe(6); // colour type: RGB with alpha
       } else {
@@ -675,6 +828,12 @@ test.describe('real photos under the host', { tag: '@host' }, () => {
       expect(piece.colors.length).toBeGreaterThanOrEqual(1);
       expect(families).toEqual(expect.arrayContaining(piece.colors.map((c) => c.family)));
     }
+    // At the first tolerance no piece loses most of itself, the white trousers among them.
+    const removed = await page.evaluate(async (urls) => {
+      await QuenImaging.ready();
+      return Promise.all(urls.map(async (url) => QuenImaging.liftBackground(QuenImaging.toCanvas(await QuenImaging.loadImage(url), 1000, 0)).removed));
+    }, pieces.map((p) => `data:image/jpeg;base64,${fs.readFileSync(photoFile(host, p.original)).toString('base64')}`));
+    expect(removed.filter((share) => share > 0.88)).toEqual([]);
     // Cut-outs are transparent where the background was, as drawn from the file on disk.
     const clearShares = await page.evaluate(async (urls) => Promise.all(urls.map(async (url) => {
       const img = await QuenImaging.loadImage(url);

@@ -1,21 +1,20 @@
-// The piece editor: the queue of new photos, the cut-out with its tolerance, turns and brush,
-// the piece's fields, and storing its photos.
+// The piece editor: one new photo, a stored piece, or a photo of the review grid's batch; the
+// cut-out with its tolerance, turns and brush, the piece's fields, and storing its photos.
 (function () {
   'use strict';
 
-  const { QuenEngine, QuenStore, QuenImaging, QuenInsights, QuenPictures } = window;
+  const { QuenEngine, QuenStore, QuenImaging, QuenInsights, QuenPictures, QuenPhotoFiles } = window;
 
   function start(shell) {
     const { save, deleteAfterSave, toast, confirmBox, pictures, fullPicture, isCut, renderAll, h, $, uid, currency,
-      catLabel, familyHex, familyLabel } = shell;
-    const { PHOTO_SIDE, isImageFile, decodeFile } = shell.parts.photoFiles;
+      catLabel, familyHex, familyLabel, messageOf } = shell;
+    const { PHOTO_SIDE, isImageFile, decodeFile } = QuenPhotoFiles;
     const { washOffered, washNote, toggleWash } = shell.parts.laundry;
     const { scrubIds } = shell.parts.plans;
     const forgetLook = () => shell.parts.today.forgetLook();
 
     const DEFAULT_WARMTH = { top: 2, knit: 4, bottom: 3, dress: 2, outer: 4, shoes: 2, bag: 1, accessory: 2 };
     const WARMTH_LABELS = ['Airy', 'Light', 'Medium', 'Warm', 'Very warm'];
-    const QUEUE_LIMIT = 60;
     const DEFAULT_TOL = 30;
     const NOTE_LIFTED = 'Background lifted. Touch up with Keep or Remove if an edge is off.';
     const NOTE_NO_PLAIN = 'No plain background found. Raise the tolerance, or use a photo on a plain surface. ' +
@@ -28,17 +27,20 @@
     const BRUSH_SIZE = 18;    // brush diameter on screen, in CSS pixels
     const VEIL = 200; // of 255: how far what the cut-out leaves out fades while touching up
     const WARM_UPS = 8; // small made-up cut-outs once the wardrobe is first shown
+    const ADDED_ONE = 'Added 1 piece to your wardrobe.';
 
     // The editor's whole state; one record for the life of the page. `img` is the photo as a
     // canvas at most PHOTO_SIDE on its longer side, `base` that turned as the user asked.
+    // In the 'review' mode `item` holds the batch photo's fields and `review` what its Save resolves.
     const pd = {
-      queue: [], index: 0, added: 0, mode: 'new', item: null, img: null, base: null, canvas: null,
+      mode: 'new', item: null, review: null, img: null, base: null, canvas: null,
       cut: false, rotate: 0, lift: true, tol: DEFAULT_TOL, photoDirty: false, nameTouched: false,
       colorsTouched: false, warmthTouched: false, cat: null, colors: [], warmth: 2, occ: [],
       session: null, strokes: [], brush: null, brushSize: BRUSH_SIZE, alpha: null, crop: null,
     };
     let opening = 0;          // counts openings, so a late original or picture finds its piece gone
-    let walk = 0;             // counts walks of the queue, so only the latest one opens a file
+    let picked = 0;           // counts photos picked, so only the latest one opens
+    let decoding = 0;         // photos on their way to the editor
     let saving = false;       // a piece is on its way to the store: what would change it waits
     let tolTimer = null;
     let warmed = false;       // the cut-out's warm-up has started
@@ -53,7 +55,7 @@
       const idle = window.requestIdleCallback || ((run) => setTimeout(run, 50));
       let left = WARM_UPS;
       const step = () => {
-        if (left <= 0 || pd.queue.length || $('piece-dialog').open) return;
+        if (left <= 0 || decoding || $('piece-dialog').open) return;
         left -= 1;
         QuenImaging.warmUp();
         idle(step);
@@ -62,69 +64,60 @@
       QuenImaging.ready().then(() => idle(step), () => {});
     }
 
+    /** One photo opens in the editor; several go to the review grid, at most its batch's size. */
     function addFiles(files) {
       const usable = Array.from(files).filter(isImageFile);
       if (!usable.length) {
         toast('Choose image files (JPEG, PNG or WebP).');
         return;
       }
-      pd.queue = usable.slice(0, QUEUE_LIMIT);
-      pd.index = 0;
-      pd.added = 0;
-      if (usable.length > QUEUE_LIMIT) {
-        toast(`Only the first ${QUEUE_LIMIT} photos are taken at a time; add the other ${usable.length - QUEUE_LIMIT} afterwards.`);
-      }
-      nextInQueue();
+      if (usable.length > 1) shell.parts.review.open(usable);
+      else openNewPhoto(usable[0]);
     }
 
-    /** Opens the file at `index`, passing over those that fail; a newer walk or a closed queue stops this one. */
-    async function nextInQueue() {
-      const mine = ++walk;
-      while (pd.index < pd.queue.length) {
-        const file = pd.queue[pd.index];
-        try {
-          // The first time, the cut-out's scripts load while the photo decodes.
-          const [img] = await Promise.all([decodeFile(file), QuenImaging.ready()]);
-          if (mine !== walk) return;
-          openPiece('new', null, img);
-          return;
-        } catch (err) {
-          if (mine !== walk) return;
-          toast(`${file.name}: ${(err && err.message) || err}`);
-          pd.index += 1;
-        }
+    async function openNewPhoto(file) {
+      const mine = ++picked;
+      decoding += 1;
+      try {
+        // The first time, the cut-out's scripts load while the photo decodes.
+        const [img] = await Promise.all([decodeFile(file), QuenImaging.ready()]);
+        if (mine === picked) openPiece('new', null, img);
+      } catch (err) {
+        if (mine === picked) toast(`${file.name}: ${messageOf(err)}`);
+      } finally {
+        decoding -= 1;
       }
-      finishQueue();
-      if ($('piece-dialog').open) $('piece-dialog').close();
     }
 
-    /** Ends the queue and says how many pieces it added. */
-    function finishQueue() {
-      walk += 1;
-      const added = pd.added;
-      pd.queue = [];
-      pd.index = 0;
-      pd.added = 0;
-      if (added > 0) toast(`Added ${added} piece${added > 1 ? 's' : ''} to your wardrobe.`);
+    /**
+     * Opens the editor on a photo of the review grid's batch with the fields it has so far; resolves
+     * with what Save keeps ({ fields, canvas, base, cut }) or with null when it is closed without.
+     */
+    async function reviewPiece(file, fields) {
+      const mine = ++picked;
+      const [img] = await Promise.all([decodeFile(file), QuenImaging.ready()]);
+      if (mine !== picked) return null;
+      return new Promise((resolve) => openPiece('review', fields, img, resolve));
     }
 
     // -- The editor --
 
-    function openPiece(mode, item, img) {
+    function openPiece(mode, item, img, done = null) {
       opening += 1;
+      if (pd.review) pd.review(null);
+      // A batch photo's name and warmth follow its category until the user chose them.
+      const edit = mode === 'edit';
+      const review = mode === 'review';
       Object.assign(pd, {
-        mode, item, img, base: null, canvas: null, cut: false, rotate: 0, photoDirty: mode === 'new',
+        mode, item, img, review: done, base: null, canvas: null, cut: false, rotate: 0, photoDirty: !edit,
         session: null, strokes: [], brush: null, alpha: null, crop: null,
-        nameTouched: mode === 'edit', colorsTouched: mode === 'edit', warmthTouched: mode === 'edit',
+        nameTouched: edit || (review && item.named), colorsTouched: edit, warmthTouched: edit || (review && item.warmthSet),
       });
-      const queued = pd.queue.length > 1;
       const isNew = mode === 'new';
-      $('piece-step').textContent = isNew ? (queued ? `Piece ${pd.index + 1} of ${pd.queue.length}` : 'New piece')
-        : catLabel(item.category);
+      $('piece-step').textContent = isNew ? 'New piece' : review ? 'Photo of the batch' : catLabel(item.category);
       $('piece-title').textContent = isNew ? 'Describe this piece' : item.name;
-      $('p-delete').hidden = isNew;
-      $('p-skip').hidden = !(isNew && queued);
-      $('p-save').textContent = isNew && queued && pd.index < pd.queue.length - 1 ? 'Save & next' : 'Save piece';
+      $('p-delete').hidden = !edit;
+      $('p-save').textContent = review ? 'Keep in the batch' : 'Save piece';
       $('piece-error').textContent = '';
       if (isNew) {
         Object.assign(pd, { cat: null, colors: [], warmth: 2, occ: [], lift: true, tol: DEFAULT_TOL });
@@ -134,7 +127,7 @@
       } else {
         Object.assign(pd, {
           cat: item.category, colors: item.colors.map((c) => ({ ...c })), warmth: item.warmth,
-          occ: item.occasions.slice(), lift: isCut(item), tol: DEFAULT_TOL,
+          occ: item.occasions.slice(), lift: review ? item.lift !== false : isCut(item), tol: DEFAULT_TOL,
         });
         $('p-name').value = item.name;
         $('p-notes').value = item.notes || '';
@@ -189,7 +182,7 @@
     /** While a piece is on its way to the store, the controls that would change what is saved wait. */
     function setSaving(on) {
       saving = on;
-      for (const id of ['p-save', 'p-skip', 'p-delete']) $(id).disabled = on;
+      for (const id of ['p-save', 'p-delete']) $(id).disabled = on;
       syncPhotoTools();
     }
 
@@ -363,8 +356,7 @@
 
     function autoName() {
       if (pd.nameTouched || !pd.cat) return;
-      const family = pd.colors[0] ? familyLabel(pd.colors[0].family) : '';
-      $('p-name').value = `${family} ${catLabel(pd.cat).toLowerCase()}`.trim();
+      $('p-name').value = proposedName(pd.colors, pd.cat);
     }
 
     function renderPieceFields() {
@@ -530,7 +522,16 @@
         tolTimer = null;
         reprocess();
       }
-      const { mode, item, queue } = pd;
+      const { mode, item } = pd;
+      if (mode === 'review') {
+        const fields = pieceFields(name);
+        setKnown(fields, price, acquired);
+        const { review, canvas, base, cut, lift } = pd;
+        pd.review = null;
+        review({ fields: { ...fields, lift }, canvas, base, cut });
+        $('piece-dialog').close();
+        return;
+      }
       const mine = opening;
       const wardrobe = shell.generation;
       let failure = null;
@@ -542,7 +543,6 @@
           setKnown(piece, price, acquired);
           await storePhoto(piece, wardrobe);
           shell.state.items.push(piece);
-          if (pd.queue === queue) pd.added += 1;
         } else {
           Object.assign(item, fields);
           setKnown(item, price, acquired);
@@ -562,20 +562,17 @@
       } finally {
         setSaving(false);
       }
+      const added = !failure && mode === 'new';
       if (mine !== opening || !$('piece-dialog').open) {
-        // Closed while saving: the queue ends now, counting this piece.
-        if (pd.queue === queue && queue.length) finishQueue();
-        if (failure) toast(failure);
+        // Closed while saving: the piece is told of all the same.
+        if (failure || added) toast(failure || ADDED_ONE);
         renderAll();
       } else if (failure) {
         error.textContent = failure;
-      } else if (mode === 'new' && queue.length) {
-        pd.index += 1;
-        renderAll();
-        await nextInQueue();
       } else {
         $('piece-dialog').close();
         renderAll();
+        if (added) toast(ADDED_ONE);
       }
     }
 
@@ -631,16 +628,15 @@
         savePiece();
       });
       $('p-name').addEventListener('input', () => { pd.nameTouched = true; });
-      $('p-skip').addEventListener('click', () => {
-        pd.index += 1;
-        nextInQueue();
-      });
       $('p-delete').addEventListener('click', deletePiece);
       $('piece-dialog').addEventListener('close', () => {
         clearTimeout(tolTimer);
         tolTimer = null;
-        // A save under way ends the queue itself once it knows whether its piece was added.
-        if (pd.queue.length && !saving) finishQueue();
+        // A batch photo closed without Save keeps what it had.
+        if (pd.review) {
+          pd.review(null);
+          pd.review = null;
+        }
       });
       $('lift').addEventListener('change', (event) => {
         pd.lift = event.target.checked;
@@ -676,7 +672,13 @@
       });
     }
 
-    return { bind, warm: warmCutout, addFiles, editPiece };
+    /** The name a piece is given until the user types one: "Navy top". */
+    function proposedName(colors, category) {
+      const family = colors[0] ? familyLabel(colors[0].family) : '';
+      return `${family} ${catLabel(category).toLowerCase()}`.trim();
+    }
+
+    return { bind, warm: warmCutout, addFiles, editPiece, reviewPiece, proposedName, DEFAULT_WARMTH, WARMTH_LABELS };
   }
 
   (window.quenParts = window.quenParts || []).push({ name: 'editor', start });

@@ -137,6 +137,31 @@
       $('drop-hint').hidden = !on;
     }
 
+    /** The files dropped, those in dropped folders (and their folders) included, in name order within each folder. */
+    async function droppedFiles(transfer) {
+      const entries = [...(transfer.items || [])].map((item) => item.webkitGetAsEntry && item.webkitGetAsEntry()).filter(Boolean);
+      if (!entries.some((entry) => entry.isDirectory)) return [...transfer.files];
+      const files = [];
+      const walk = async (entry) => {
+        if (entry.isFile) {
+          files.push(await new Promise((resolve, reject) => entry.file(resolve, reject)).catch(() => null));
+          return;
+        }
+        const reader = entry.createReader();
+        const children = [];
+        // A folder gives its entries a batch at a time, until an empty one.
+        for (;;) {
+          const batch = await new Promise((resolve, reject) => reader.readEntries(resolve, reject)).catch(() => []);
+          if (!batch.length) break;
+          children.push(...batch);
+        }
+        children.sort((a, b) => collate(a.name, b.name));
+        for (const child of children) await walk(child);
+      };
+      for (const entry of entries) await walk(entry);
+      return files.filter(Boolean);
+    }
+
     function bindDrop() {
       const zone = $('drop');
       zone.addEventListener('dragenter', (event) => {
@@ -155,12 +180,12 @@
         dragDepth = 0;
         showDrop(false);
       });
-      zone.addEventListener('drop', (event) => {
+      zone.addEventListener('drop', async (event) => {
         event.preventDefault();
         dragDepth = 0;
         showDrop(false);
-        const files = event.dataTransfer ? event.dataTransfer.files : [];
-        if (files && files.length) addFiles(files);
+        const files = event.dataTransfer ? await droppedFiles(event.dataTransfer) : [];
+        if (files.length) addFiles(files);
       });
     }
 

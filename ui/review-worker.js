@@ -1,0 +1,12 @@
+// A worker of the review grid: photo files in, their reviews out, one at a time. It runs the
+// page's own scripts, which publish their objects on `window`: here that is the worker itself.
+'use strict';
+
+self.window = self;
+importScripts('engine.js', 'maxflow.js', 'segment.js', 'imaging.js', 'photo-files.js', 'photo-review.js');
+
+self.onmessage = async (event) => {
+  const { id, file } = event.data;
+  const result = await self.QuenPhotoReview.review(file);
+  self.postMessage({ id, result });
+};
