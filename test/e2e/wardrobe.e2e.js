@@ -663,7 +663,7 @@ test.describe('wardrobe from the app\'s files', () => {
     }
     const cards = page.locator('#review-dialog .review-card');
     expect(await cards.evaluateAll((all) => all.map((card) => [card.dataset.file, card.dataset.state,
-      card.querySelector('.review-failed') ? card.querySelector('.review-failed').textContent : null])))
+      card.querySelector('.review-failed:not([hidden])') ? card.querySelector('.review-failed').textContent : null])))
       .toEqual([
         ...failed.slice(0, 2).map(([name, why]) => [name, 'failed', why]), ['wide.png', 'ready', null],
         ...failed.slice(2).map(([name, why]) => [name, 'failed', why]), ['good.jpg', 'ready', null],

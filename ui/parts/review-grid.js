@@ -156,7 +156,7 @@
       ...QuenEngine.CATEGORIES.map((c) => h('option', { value: c.id, text: c.label, selected: c.id === current })),
     ];
 
-    /** Draws a card again from what it holds; a change of selection alone goes through markPicked. */
+    /** Draws a card for its state: its controls are made once a photo is read, and follow its fields after. */
     function updateCard(card) {
       const { el, file } = card;
       el.dataset.state = card.state;
@@ -164,58 +164,79 @@
       if (card.state === 'working') {
         el.replaceChildren(h('span', { class: 'review-file', text: file.name }),
           h('div', { class: 'review-pic working' }, h('span', { text: 'Working…' })));
-        return;
-      }
-      if (card.state === 'failed') {
+      } else if (card.state === 'failed') {
         el.replaceChildren(h('span', { class: 'review-file', text: file.name }),
           h('p', { class: 'review-failed', text: card.error }),
           h('div', { class: 'review-tools' }, h('button', {
             type: 'button', class: 'text-btn review-remove', text: 'Remove', onclick: () => removeCards([card]),
           })));
-        return;
+      } else {
+        el.replaceChildren(...readyParts(card));
+        syncCard(card);
       }
-      const { fields } = card;
+    }
+
+    // A ready card's controls, kept on the card so that edits touch only what changed.
+    function readyParts(card) {
+      const { file } = card;
       const label = (text) => `${text}: ${file.name}`;
-      el.replaceChildren(
-        h('label', { class: 'review-top' },
-          h('input', {
-            type: 'checkbox', class: 'review-pick', 'aria-label': label('Select'), checked: card.picked,
-            onclick: (event) => onPickClick(card, event),
-          }),
-          h('span', { class: 'review-file', text: file.name })),
-        h('div', { class: `review-pic${card.review.cut ? ' cut' : ''}` }, h('img', { src: card.url, alt: '' })),
-        card.saveError && h('p', { class: 'review-failed', text: card.saveError }),
-        h('input', {
-          type: 'text', class: 'review-name', maxlength: '80', value: fields.name, 'aria-label': label('Name'),
-          placeholder: 'Name this piece',
+      card.ui = {
+        pick: h('input', {
+          type: 'checkbox', class: 'review-pick', 'aria-label': label('Select'), onclick: (event) => onPickClick(card, event),
+        }),
+        saveError: h('p', { class: 'review-failed' }),
+        name: h('input', {
+          type: 'text', class: 'review-name', maxlength: '80', 'aria-label': label('Name'), placeholder: 'Name this piece',
           oninput: (event) => {
-            fields.name = event.target.value.slice(0, 80);
+            card.fields.name = event.target.value.slice(0, 80);
             card.named = true;
           },
         }),
+        cat: h('select', {
+          class: 'review-cat', 'aria-label': label('Category'),
+          onchange: (event) => {
+            setCategory(card, event.target.value);
+            syncCard(card);
+            renderBar();
+          },
+        }, categoryOptions(null, 'Category…')),
+        warmth: h('select', {
+          class: 'review-warmth', 'aria-label': label('Warmth'),
+          onchange: (event) => {
+            card.fields.warmth = Number(event.target.value);
+            card.warmthSet = true;
+          },
+        }, WARMTH_LABELS.map((text, i) => h('option', { value: String(i + 1), text }))),
+        flags: h('span', { class: 'review-flags' }),
+      };
+      const { colors } = card.fields;
+      return [
+        h('label', { class: 'review-top' }, card.ui.pick, h('span', { class: 'review-file', text: file.name })),
+        h('div', { class: `review-pic${card.review.cut ? ' cut' : ''}` }, h('img', { src: card.url, alt: '' })),
+        card.ui.saveError,
+        card.ui.name,
+        h('div', { class: 'review-row' }, card.ui.cat, card.ui.warmth),
         h('div', { class: 'review-row' },
-          h('select', {
-            class: 'review-cat', 'aria-label': label('Category'),
-            onchange: (event) => {
-              setCategory(card, event.target.value);
-              updateCard(card);
-              renderBar();
-            },
-          }, categoryOptions(fields.category, 'Category…')),
-          h('select', {
-            class: 'review-warmth', 'aria-label': label('Warmth'),
-            onchange: (event) => {
-              fields.warmth = Number(event.target.value);
-              card.warmthSet = true;
-            },
-          }, WARMTH_LABELS.map((text, i) => h('option', { value: String(i + 1), text, selected: fields.warmth === i + 1 })))),
-        h('div', { class: 'review-row' },
-          h('span', { class: 'dots', role: 'img', 'aria-label': `Colours: ${fields.colors.map((c) => familyLabel(c.family)).join(', ')}` },
-            fields.colors.map((colour) => h('i', { style: `background:${colour.hex || familyHex(colour.family)}` }))),
-          h('span', { class: 'review-flags', text: flagsText(fields) })),
+          h('span', { class: 'dots', role: 'img', 'aria-label': `Colours: ${colors.map((c) => familyLabel(c.family)).join(', ')}` },
+            colors.map((colour) => h('i', { style: `background:${colour.hex || familyHex(colour.family)}` }))),
+          card.ui.flags),
         h('div', { class: 'review-tools' },
           h('button', { type: 'button', class: 'text-btn review-edit', text: 'Edit', onclick: () => editCard(card) }),
-          h('button', { type: 'button', class: 'text-btn review-remove', text: 'Remove', onclick: () => removeCards([card]) })));
+          h('button', { type: 'button', class: 'text-btn review-remove', text: 'Remove', onclick: () => removeCards([card]) })),
+      ];
+    }
+
+    /** A ready card's controls follow its fields and its selection. */
+    function syncCard(card) {
+      const { ui, fields } = card;
+      card.el.classList.toggle('picked', card.picked);
+      ui.pick.checked = card.picked;
+      if (document.activeElement !== ui.name) ui.name.value = fields.name;
+      ui.cat.value = fields.category || '';
+      ui.warmth.value = String(fields.warmth);
+      ui.flags.textContent = flagsText(fields);
+      ui.saveError.textContent = card.saveError;
+      ui.saveError.hidden = !card.saveError;
     }
 
     function flagsText(fields) {
@@ -252,8 +273,7 @@
       if (card.state !== 'ready' || card.picked === on) return;
       card.picked = on;
       card.el.classList.toggle('picked', on);
-      const box = card.el.querySelector('.review-pick');
-      if (box) box.checked = on;
+      card.ui.pick.checked = on;
     }
 
     function pickAll() {
@@ -267,7 +287,7 @@
     function forPicked(change) {
       for (const card of pickedCards()) {
         change(card);
-        updateCard(card);
+        syncCard(card);
       }
       renderBar();
     }
@@ -347,7 +367,7 @@
         kept = await reviewPiece(card.file, { ...card.fields, named: card.named, warmthSet: card.warmthSet });
       } catch (err) {
         card.saveError = messageOf(err);
-        updateCard(card);
+        syncCard(card);
         return;
       }
       if (!kept || batch !== mine || !mine.cards.includes(card)) return;
@@ -429,7 +449,7 @@
         toast(`Added ${plural(added.length, 'piece')} to your wardrobe.`);
       }
       if (batch !== mine) return;
-      for (const card of failures) updateCard(card);
+      for (const card of failures) syncCard(card);
       removeCards(added);
       // What is left of photos that could not be read is nothing to add.
       if (batch && batch.cards.every((card) => card.state === 'failed')) closeGrid();
