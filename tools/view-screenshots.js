@@ -83,6 +83,15 @@ async function reopen(page, text) {
   await page.locator('#look-host > *').first().waitFor();
 }
 
+/** The sample wardrobe added by its button to an empty wardrobe, as the store then holds it. */
+async function sampleDocument(page) {
+  await reopen(page, EMPTY);
+  await page.getByRole('button', { name: 'Sample wardrobe' }).click();
+  await page.locator('#look-host .flatlay').waitFor();
+  await settled(page);
+  return storedDocument(page, null);
+}
+
 const go = (page, view) => page.locator(`.nav button[data-view="${view}"]`).click();
 const slug = (label) => label.replace(' × ', 'x').replace(/\W+/g, '');
 const pickLayout = (page, where, label) => page.locator(`${where} button`, { hasText: label }).click();
@@ -95,11 +104,7 @@ async function today(page) {
     items: [{ id: 't1', name: 'Striped top', category: 'top', colors: [{ family: 'navy', hex: '#1f2a44' }] }] }));
   await shoot(page, 'today-too-few', [1360, 760]);
 
-  await reopen(page, EMPTY);
-  await page.getByRole('button', { name: 'Sample wardrobe' }).click();
-  await page.locator('#look-host .flatlay').waitFor();
-  await settled(page);
-  const samples = await storedDocument(page, null);
+  const samples = await sampleDocument(page);
   await reopen(page, JSON.stringify({ ...samples, settings: { ...samples.settings, place: FORECAST.place }, forecast: FORECAST }));
   const layouts = await page.locator('#layout-switch button').allTextContents();
   for (const [day, label] of [[0, 'forecast'], [3, 'by-hand']]) {
@@ -226,11 +231,7 @@ async function touchUp(page) {
 // day, marked worn as Today does it, with prices and days of joining on some pieces; then the
 // Insights view, its wear calendar from the keyboard, and a piece in the wash.
 async function insights(page) {
-  await reopen(page, EMPTY);
-  await page.getByRole('button', { name: 'Sample wardrobe' }).click();
-  await page.locator('#look-host .flatlay').waitFor();
-  await settled(page);
-  const samples = await storedDocument(page, null);
+  const samples = await sampleDocument(page);
   await reopen(page, JSON.stringify(monthOfWear(samples, WEDNESDAY)));
   await go(page, 'insights');
   await shoot(page, 'insights', [1360, 980, 760]);
@@ -292,11 +293,7 @@ function tripsOf(now) {
 }
 
 async function trips(page) {
-  await reopen(page, EMPTY);
-  await page.getByRole('button', { name: 'Sample wardrobe' }).click();
-  await page.locator('#look-host .flatlay').waitFor();
-  await settled(page);
-  const samples = await storedDocument(page, null);
+  const samples = await sampleDocument(page);
   await reopen(page, JSON.stringify({ ...samples, trips: tripsOf(WEDNESDAY) }));
   await go(page, 'trips');
   // Each trip's looks and suitcase as the app chooses them, and a few pieces ticked.

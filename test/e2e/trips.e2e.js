@@ -20,6 +20,13 @@ const dayCard = (page, i) => page.locator('.trip-day').nth(i);
 const panel = (page) => page.locator('.trip-day-panel');
 const trip = (page) => page.evaluate(() => __shell.state.trips[0]);
 
+/** Chooses a day and sets its weather by hand to a preset. */
+async function setByHand(page, i, preset) {
+  await dayCard(page, i).click();
+  await panel(page).locator('.wx-presets button', { hasText: preset }).click();
+  await expect(dayCard(page, i).locator('.src')).toHaveText('By hand');
+}
+
 async function start(page, openApp) {
   await page.clock.setFixedTime(MONDAY);
   await exposeShell(page);
@@ -107,10 +114,8 @@ for (const opening of ['files', 'served']) {
       await expectDressedDays(page);
 
       // A day set by hand to Cold wears outerwear; a swap takes another top, even one the day before wears.
-      await dayCard(page, 1).click();
+      await setByHand(page, 1, 'Cold');
       await expect(panel(page).locator('h2')).toHaveText('Thursday 13 March');
-      await panel(page).locator('.wx-presets button', { hasText: 'Cold' }).click();
-      await expect(dayCard(page, 1).locator('.src')).toHaveText('By hand');
       await expect(panel(page).locator('.wx-source')).toHaveText('Set by hand for this day');
       await expect(panel(page).locator('.look-pieces small', { hasText: /^Outerwear$/ })).toHaveCount(1);
       const top = panel(page).locator('.look-pieces li', { has: page.locator('small', { hasText: /^(Top|Knit)$/ }) }).first();
@@ -127,6 +132,7 @@ for (const opening of ['files', 'served']) {
       await expect(boxes).toHaveCount(suitcase.length);
       await expect(page.locator('.trip-count')).toHaveText(`0 of ${suitcase.length} packed`);
       await boxes.nth(0).check();
+      await expect(boxes.nth(0), 'the keyboard keeps its place').toBeFocused();
       await boxes.nth(2).check();
       await expect(page.locator('.trip-count')).toHaveText(`2 of ${suitcase.length} packed`);
       await page.evaluate(() => __shell.flush());
@@ -242,8 +248,7 @@ test('a trip from the place search: asked first, the forecast within its reach a
   await expect(panel(page).locator('.wx-source')).toHaveText('Last year on this day · Paris');
 
   // A preset by hand wins over last year's weather, and gives way again when asked.
-  await panel(page).locator('.wx-presets button', { hasText: 'Hot' }).click();
-  await expect(dayCard(page, 6).locator('.src')).toHaveText('By hand');
+  await setByHand(page, 6, 'Hot');
   await expect(panel(page).locator('.wx-temp')).toHaveText('31°');
   expect(await page.evaluate(() => __shell.state.trips[0].days[6].weather.preset)).toBe('hot');
   await panel(page).getByRole('button', { name: 'Use last year’s weather' }).click();
@@ -344,6 +349,52 @@ test('a piece deleted from the wardrobe leaves the trip\'s looks, its suitcase a
   await expect(page.locator('#trip-pack .lp-name')).toHaveText(['Piece t1Wed 12', 'Piece t3Fri 14', 'Piece b1Wed 12, Thu 13, Fri 14',
     'Piece s1Wed 12, Thu 13, Fri 14', 'Piece s2Not worn on any day yet']);
   await expect(page.locator('.trip-count')).toHaveText('1 of 5 packed');
+});
+
+test('a piece taken whatever the looks is packed, stays packed when the days are styled again, and leaves when let go', async ({ page, openApp }) => {
+  await start(page, openApp);
+  await reopen(page, null, { items: SMALL_WARDROBE, trips: [seededTrip(LOOKS, { locked: ['s2'] })] });
+  await nav(page, 'trips');
+  await page.locator('.trip-row').click();
+  const boxes = page.locator('#trip-pack input[type=checkbox]');
+  const row = (id) => page.locator('#trip-pack li', { hasText: `Piece ${id}` });
+  const takeIt = (id) => row(id).getByRole('button', { name: `Take it: Piece ${id}` });
+  await expect(boxes).toHaveCount(6);
+  await expect(row('s2').locator('small')).toHaveText('Not worn on any day yet');
+  await expect(takeIt('s2')).toHaveAttribute('aria-pressed', 'true');
+  // Let go, a piece no day wears leaves the suitcase; one a day wears stays.
+  await takeIt('s2').click();
+  await expect(boxes).toHaveCount(5);
+  await takeIt('b1').click();
+  await expect(takeIt('b1')).toHaveAttribute('aria-pressed', 'true');
+  await takeIt('b1').click();
+  await expect(boxes).toHaveCount(5);
+  // What is left to take, by category, and in the dialog only the pieces not in the suitcase.
+  await expect(page.locator('.trip-take button')).toHaveText(['Bottom', 'Shoes']);
+  await page.locator('.trip-take button', { hasText: 'Bottom' }).click();
+  await expect(page.locator('#swap-title')).toHaveText('Take a bottom');
+  await expect(page.locator('#swap-grid button')).toHaveText(['Piece b2']);
+  await page.locator('#swap-grid button').click();
+  await expect(boxes).toHaveCount(6);
+  expect((await trip(page)).locked).toEqual(['b2']);
+  // Styled again, the taken piece stays in the suitcase whether or not a day wears it.
+  await page.getByRole('button', { name: 'Style every day again' }).click();
+  const worn = new Set((await trip(page)).days.flatMap((d) => d.itemIds));
+  await expect(boxes).toHaveCount(new Set([...worn, 'b2']).size);
+  await expect(row('b2')).toHaveCount(1);
+});
+
+test('a trip kept without some of its days, as a file edited by hand may be, gets them back in order', async ({ page, openApp }) => {
+  await start(page, openApp);
+  const kept = seededTrip(LOOKS);
+  kept.days = [kept.days[2]];
+  await reopen(page, null, { items: SMALL_WARDROBE, settings: { occasion: 'office' }, trips: [kept] });
+  await nav(page, 'trips');
+  await page.locator('.trip-row').click();
+  await expect(page.locator('.trip-occ')).toHaveText(['Travel', 'Office', 'Travel']);
+  expect((await trip(page)).days.map((day) => [day.date, day.itemIds])).toEqual([
+    ['2025-03-12', []], ['2025-03-13', []], ['2025-03-14', LOOKS[2]]]);
+  await expect(page.locator('.trip-day .flatlay')).toHaveCount(1);
 });
 
 test('Print puts the suitcase and the days\' looks on the page, without the sidebar and the controls', async ({ page, openApp }, testInfo) => {

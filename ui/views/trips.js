@@ -73,10 +73,34 @@
 
     // ---- The list ----
 
+    // A control is known again after a render by what it is, where it stands and what it says, so
+    // that ticking a box or choosing a day keeps the keyboard's place.
+    const focusKey = (el) => [el.tagName, el.type, el.parentElement && el.parentElement.className,
+      el.getAttribute('aria-label') || (el.labels && el.labels.length ? el.labels[0].textContent : el.textContent)].join('|');
+
     function renderTrips() {
+      completeDays();
       const trip = openId && tripById(openId);
       if (!trip) openId = null;
-      $('view-trips').replaceChildren(...(trip ? tripPage(trip) : listPage()));
+      const section = $('view-trips');
+      const focused = section.contains(document.activeElement) ? focusKey(document.activeElement) : null;
+      section.replaceChildren(...(trip ? tripPage(trip) : listPage()));
+      const again = focused && [...section.querySelectorAll('button, input')].find((el) => focusKey(el) === focused);
+      if (again) again.focus({ preventScroll: true });
+    }
+
+    /** A trip kept without some of its days (a file edited by hand) gets them back, in order. */
+    function completeDays() {
+      let changed = false;
+      for (const trip of trips()) {
+        const days = QuenTrips.tripDays(trip.from, trip.to, shell.state.settings.occasion).map((day) =>
+          trip.days.find((kept) => kept.date === day.date) || { ...day, weather: null, forecast: null, itemIds: [] });
+        if (days.some((day, i) => day !== trip.days[i]) || days.length !== trip.days.length) {
+          trip.days = days;
+          changed = true;
+        }
+      }
+      if (changed) save();
     }
 
     function viewHead(eyebrow, title, ...buttons) {
@@ -352,9 +376,8 @@
           h('span', { class: 'trip-thumb' }, pictureOf(piece, { alt: '', class: isCut(piece) ? 'cutimg' : 'photoimg' })),
           h('span', { class: 'lp-name' }, piece.name, h('small', { text: wornText(trip, piece) }))),
         h('button', {
-          type: 'button', class: 'tool', text: taking ? 'Taking it' : 'Take it', 'aria-pressed': String(taking),
-          'aria-label': `${taking ? 'Taking' : 'Take'} ${piece.name} whatever the looks`,
-          title: taking ? 'Packed whatever the looks: click to let the looks decide' : 'Pack it whatever the looks',
+          type: 'button', class: 'tool', text: 'Take it', 'aria-pressed': String(taking), 'aria-label': `Take it: ${piece.name}`,
+          title: taking ? 'Packed whatever the looks: press again to let the looks decide' : 'Pack it whatever the looks',
           onclick: () => toggleTaking(trip, piece),
         }));
     }
