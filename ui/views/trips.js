@@ -396,10 +396,13 @@
       renderTrips();
     }
 
+    // The swap dialog's title when it offers pieces to take: "Take a top", "Take an accessory".
+    const TAKE_TITLES = { outer: 'Take outerwear', shoes: 'Take a pair of shoes', accessory: 'Take an accessory' };
+
     /** A piece the looks did not pick, packed all the same: the next restyle wears it where it suits. */
     function takePiece(trip, cat, inCase) {
       openSwap({
-        target: { category: cat }, date: trip.from, title: `Take ${/^[aeiou]/i.test(catLabel(cat)) ? 'an' : 'a'} ${catLabel(cat).toLowerCase()}`,
+        target: { category: cat }, date: trip.from, title: TAKE_TITLES[cat] || `Take a ${catLabel(cat).toLowerCase()}`,
         offered: (piece) => !inCase.has(piece.id),
         onChoose: (option) => {
           trip.locked.push(option.id);
