@@ -406,9 +406,10 @@ test('Print puts the suitcase and the days\' looks on the page, without the side
   await page.locator('#trip-to').fill('2025-03-18');
   await page.locator('#trip-save').click();
   await page.locator('#trip-pack input[type=checkbox]').nth(1).check();
-  await page.evaluate(() => { window.__printed = 0; window.print = () => { window.__printed += 1; }; });
+  await page.evaluate(() => { window.__printed = []; window.print = () => { window.__printed.push(document.title); }; });
   await page.locator('#trip-print').click();
-  await expect.poll(() => page.evaluate(() => window.__printed)).toBe(1);
+  await expect.poll(() => page.evaluate(() => window.__printed)).toEqual(['Trip · Wed 12 Mar · Vestrolande']);
+  expect(await page.title()).toBe('Vestrolande · Wardrobe stylist by Tarmolin');
 
   await page.emulateMedia({ media: 'print' });
   const shown = (selector) => page.locator(selector).first().evaluate((el) => el.checkVisibility());

@@ -459,7 +459,14 @@
       if (openId !== trip.id || shell.view !== 'trips') return;
       renderTrips();
       await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-      window.print();
+      // The page's title names the paper and the PDF made from it.
+      const title = document.title;
+      document.title = `${trip.name} · Vestrolande`;
+      try {
+        window.print();
+      } finally {
+        document.title = title;
+      }
     }
 
     async function renameTrip(trip) {
