@@ -6,11 +6,13 @@
 // the settings under both stores, and three exported look images beside the boards they came
 // from, the wardrobe with the samples and with real photos, Today's flat lay of those photos, and
 // the piece editor in both modes and touching up a cut-out with the brush.
-// Insights after a month of wear, with a piece in the wash and the laundry settings.
+// Insights after a month of wear, with a piece in the wash and the laundry settings. Trips: the
+// list, the new trip form, a trip's page with its days and suitcase, and its print view.
 // A fixed Wednesday, 16 December 2026, and fixed random draws; Open-Meteo is never reached.
 //   node tools/view-screenshots.js            writes build/screenshots/*.png
 //   node tools/view-screenshots.js insights   only the Insights, wash and laundry screenshots
 //   node tools/view-screenshots.js photos     only the wardrobe, Today and editor with real photos
+//   node tools/view-screenshots.js trips      only the Trips screenshots
 'use strict';
 
 const fs = require('node:fs');
@@ -81,6 +83,15 @@ async function reopen(page, text) {
   await page.locator('#look-host > *').first().waitFor();
 }
 
+/** The sample wardrobe added by its button to an empty wardrobe, as the store then holds it. */
+async function sampleDocument(page) {
+  await reopen(page, EMPTY);
+  await page.getByRole('button', { name: 'Sample wardrobe' }).click();
+  await page.locator('#look-host .flatlay').waitFor();
+  await settled(page);
+  return storedDocument(page, null);
+}
+
 const go = (page, view) => page.locator(`.nav button[data-view="${view}"]`).click();
 const slug = (label) => label.replace(' × ', 'x').replace(/\W+/g, '');
 const pickLayout = (page, where, label) => page.locator(`${where} button`, { hasText: label }).click();
@@ -93,11 +104,7 @@ async function today(page) {
     items: [{ id: 't1', name: 'Striped top', category: 'top', colors: [{ family: 'navy', hex: '#1f2a44' }] }] }));
   await shoot(page, 'today-too-few', [1360, 760]);
 
-  await reopen(page, EMPTY);
-  await page.getByRole('button', { name: 'Sample wardrobe' }).click();
-  await page.locator('#look-host .flatlay').waitFor();
-  await settled(page);
-  const samples = await storedDocument(page, null);
+  const samples = await sampleDocument(page);
   await reopen(page, JSON.stringify({ ...samples, settings: { ...samples.settings, place: FORECAST.place }, forecast: FORECAST }));
   const layouts = await page.locator('#layout-switch button').allTextContents();
   for (const [day, label] of [[0, 'forecast'], [3, 'by-hand']]) {
@@ -234,11 +241,7 @@ async function touchUp(page) {
 // day, marked worn as Today does it, with prices and days of joining on some pieces; then the
 // Insights view, its wear calendar from the keyboard, and a piece in the wash.
 async function insights(page) {
-  await reopen(page, EMPTY);
-  await page.getByRole('button', { name: 'Sample wardrobe' }).click();
-  await page.locator('#look-host .flatlay').waitFor();
-  await settled(page);
-  const samples = await storedDocument(page, null);
+  const samples = await sampleDocument(page);
   await reopen(page, JSON.stringify(monthOfWear(samples, WEDNESDAY)));
   await go(page, 'insights');
   await shoot(page, 'insights', [1360, 980, 760]);
@@ -274,6 +277,62 @@ function monthOfWear(doc, now) {
   return out;
 }
 
+// Three trips beside the sample wardrobe: Paris with the forecast, last year's weather, a day set
+// by hand and an evening; a weekend set by hand; one in the past.
+function tripsOf(now) {
+  const day = (n) => new Date(now.getTime() + n * 86400000).toISOString().slice(0, 10);
+  const fetched = (n, tmax, tmin, code, source, pp = 10) => ({ source, tmax, tmin, amax: tmax - 2, amin: tmin - 2, pp, precip: pp > 50 ? 4 : 0, wind: 14, code, uv: 1 });
+  const paris = Array.from({ length: 9 }, (_, i) => ({
+    date: day(2 + i),
+    occasion: i === 0 || i === 8 ? 'travel' : i === 4 ? 'evening' : 'everyday',
+    weather: i === 6 ? { source: 'manual', preset: 'cold', tmax: 6, tmin: 0, amax: 6, amin: 0, pp: 80, precip: 4, wind: 12, code: 63, uv: 3 } : null,
+    forecast: i < 5 ? fetched(i, 8 + i, 2 + (i % 3), [3, 61, 2, 1, 63][i], 'forecast', [20, 85, 10, 5, 70][i])
+      : fetched(i, 9 - (i % 2), 3, [3, 2, 61, 45][i - 5], 'archive'),
+    itemIds: [],
+  }));
+  const plain = (from, count, name) => ({
+    id: `t${name.replace(/\W/g, '')}`, name, place: null, from: day(from), to: day(from + count - 1), locked: [], packed: [],
+    days: Array.from({ length: count }, (_, i) => ({ date: day(from + i), occasion: i === 0 || i === count - 1 ? 'travel' : 'weekend', weather: null, forecast: null, itemIds: [] })),
+  });
+  return [
+    { id: 'tparis', name: 'Paris for the holidays', place: { name: 'Paris', region: 'Île-de-France', country: 'FR', lat: 48.85, lon: 2.35 },
+      from: day(2), to: day(10), fetched: '2026-12-16T08:00:00.000Z', days: paris, locked: [], packed: [] },
+    plain(24, 3, 'Ski weekend'),
+    plain(-40, 4, 'Lisbon'),
+  ];
+}
+
+async function trips(page) {
+  const samples = await sampleDocument(page);
+  await reopen(page, JSON.stringify({ ...samples, trips: tripsOf(WEDNESDAY) }));
+  await go(page, 'trips');
+  // Each trip's looks and suitcase as the app chooses them, and a few pieces ticked.
+  for (const name of ['Lisbon', 'Ski weekend', 'Paris for the holidays']) {
+    await page.locator('.trip-row', { hasText: name }).click();
+    await page.getByRole('button', { name: 'Style every day again' }).click();
+    const boxes = page.locator('#trip-pack input[type=checkbox]');
+    for (let i = 0; i < (name === 'Lisbon' ? await boxes.count() : name === 'Ski weekend' ? 0 : 5); i += 1) await boxes.nth(i).check();
+    if (name !== 'Paris for the holidays') await page.getByRole('button', { name: '← All trips' }).click();
+  }
+  await page.locator('.trip-day').nth(4).click();
+  await shoot(page, 'trip', [1360, 980, 760]);
+  await page.emulateMedia({ media: 'print' });
+  await shoot(page, 'trip-print', [1360, 760]);
+  await page.pdf({ path: path.join(OUT, 'trip-print.pdf'), format: 'A4', printBackground: true });
+  await page.emulateMedia({ media: 'screen' });
+  await page.getByRole('button', { name: '← All trips' }).click();
+  await shoot(page, 'trips-list', [1360, 760]);
+  await page.locator('#trip-new').click();
+  await page.locator('#trip-name').fill('Copenhagen');
+  await page.locator('#trip-to').fill(await page.locator('#trip-from').inputValue().then((from) => {
+    const to = new Date(`${from}T12:00:00`);
+    to.setDate(to.getDate() + 5);
+    return to.toISOString().slice(0, 10);
+  }));
+  await shoot(page, 'trip-form', [1360, 760]);
+  await page.keyboard.press('Escape');
+}
+
 async function settingsServed(browser) {
   const host = await startHost();
   try {
@@ -298,6 +357,11 @@ async function main() {
       await insights(page);
       return;
     }
+    if (process.argv[2] === 'trips') {
+      await page.goto(fileUrl);
+      await trips(page);
+      return;
+    }
     if (process.argv[2] === 'photos') {
       await page.goto(fileUrl);
       await page.getByRole('button', { name: 'Sample wardrobe' }).click();
@@ -314,6 +378,7 @@ async function main() {
     await shoot(page, 'settings-browser', [1360, 760]);
     await wardrobe(page);
     await insights(page);
+    await trips(page);
     await settingsServed(browser);
   } finally {
     await browser.close();

@@ -281,6 +281,19 @@
     }
 
     /**
+     * Resolves once the small pictures of these pieces are at hand, so that what is drawn next
+     * shows them at once, off the screen too (a page about to print). Under the host each
+     * picture is asked for as soon as it is drawn, so there is nothing to wait for here.
+     */
+    function ready(pieces) {
+      if (fromHost) return Promise.resolve();
+      return Promise.all(pieces.filter((piece) => !piece.art && piece.photo && !missing.has(piece.photo)).map((piece) => {
+        const id = smallIdOf(piece.photo) || piece.photo;
+        return shown.has(id) ? null : load(id, piece.photo);
+      })).then(() => undefined);
+    }
+
+    /**
      * The address of a piece's whole picture: its drawing, its photo, or the missing-photo card when
      * the store has no photo. A photo that is there but does not decode is given as it is, so that
      * whoever draws it can say so.
@@ -325,7 +338,7 @@
       missing.clear();
     }
 
-    return Object.freeze({ img, warm, full, storeSmall, forget, reset });
+    return Object.freeze({ img, warm, ready, full, storeSmall, forget, reset });
   }
 
   const pure = { SMALL_SIDE, MISSING, smallIdOf, keptIds, withSmall };

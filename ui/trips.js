@@ -326,6 +326,42 @@
     return { run, result };
   }
 
+  /**
+   * Other looks for one day of a trip whose other days keep theirs, best first, each a list of
+   * piece ids: the engine's for the day, from the trip's pieces, a piece not yet packed for
+   * another day weighed as in plan, and tops, knits and dresses that would break the rotation
+   * (worn on `maxWears` other days, or on the day before or after) left out while a look can do
+   * without them. `days` carry each day's `itemIds` beside its date, weather and occasion;
+   * `index` is the day restyled. An empty list for a day that is not in the trip.
+   */
+  function restyleDay(options) {
+    const opts = isObject(options) ? options : {};
+    const raw = Array.isArray(opts.days) ? opts.days.slice(0, MAX_DAYS) : [];
+    const index = opts.index;
+    if (!Number.isInteger(index) || index < 0 || index >= raw.length) return [];
+    const days = raw.map(tripDay);
+    const lockedIds = new Set(Array.isArray(opts.locked) ? opts.locked : []);
+    const pieces = tripPieces(opts.items, days[0].date, lockedIds);
+    const maxWears = Number.isInteger(opts.maxWears) && opts.maxWears >= 1 ? opts.maxWears : DEFAULT_MAX_WEARS;
+    const wornOn = new Map(); // piece id → the other days that wear it
+    raw.forEach((day, d) => {
+      if (d === index || !isObject(day) || !Array.isArray(day.itemIds)) return;
+      for (const id of new Set(day.itemIds)) wornOn.set(id, (wornOn.get(id) || []).concat(d));
+    });
+    const others = (id) => wornOn.get(id) || [];
+    const rotationAllows = (p) => ROTATING.indexOf(p.category) < 0 ||
+      (others(p.id).length < maxWears && others(p.id).every((d) => Math.abs(d - index) > 1));
+    const bonus = {};
+    for (const p of pieces) if (!lockedIds.has(p.id) && !wornOn.has(p.id)) bonus[p.id] = -PIECE_COST;
+    const day = days[index];
+    const ask = (from) => engine.suggest({
+      items: from, weather: day.weather, occasion: day.occasion, date: day.date, bonus,
+      seed: Number.isFinite(opts.seed) ? opts.seed : 1, count: Number.isInteger(opts.count) && opts.count > 0 ? opts.count : 3,
+    });
+    const kept = ask(pieces.filter(rotationAllows));
+    return (kept.length ? kept : ask(pieces)).map((look) => look.items.map((p) => p.id));
+  }
+
   // ---- Calendar file ----
 
   const PRODUCT_ID = '-//Vestrolande//Trips//EN';
@@ -410,7 +446,7 @@
     return lines.map(fold).join('\r\n') + '\r\n';
   }
 
-  const QuenTrips = { MAX_DAYS, WARMTH_SLACK, tripDays, plan, calendar };
+  const QuenTrips = { MAX_DAYS, WARMTH_SLACK, tripDays, plan, restyleDay, calendar };
 
   if (inNode) module.exports = QuenTrips;
   else root.QuenTrips = Object.freeze(QuenTrips);

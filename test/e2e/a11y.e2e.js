@@ -4,7 +4,7 @@ const { test, expect } = require('./support/fixtures');
 const { exposeShell } = require('./shell-internals');
 const { seed } = require('./support/documents');
 
-const VIEWS = ['style', 'studio', 'week', 'wardrobe', 'looks', 'insights', 'settings'];
+const VIEWS = ['style', 'studio', 'week', 'trips', 'wardrobe', 'looks', 'insights', 'settings'];
 
 // How each dialog is opened for the check: the helpers fill their own; the rest open as they stand.
 const DIALOGS = [
@@ -15,6 +15,7 @@ const DIALOGS = [
   ['confirm-dialog', () => __shell.confirmBox('Delete everything?', 'All pieces will be removed.', 'Delete everything', true)],
   ['date-dialog', () => __shell.dateBox('Plan this look')],
   ['prompt-dialog', () => __shell.promptBox('Save to lookbook', 'Name this outfit', 'Soft tailoring')],
+  ['trip-dialog', () => { __shell.go('trips'); document.getElementById('trip-new').click(); }],
 ];
 
 // Headings that skip a level, a moderate finding axe reports on its own.
@@ -90,6 +91,21 @@ test.describe('accessibility', () => {
     await page.locator('.nav button[data-view="insights"]').click();
     await expect(page.locator('#insights .in-cal [role="gridcell"]')).toHaveCount(365);
     expect(await seriousProblems(page)).toEqual([]);
+  });
+
+  test('a trip\'s page: its days, the chosen day and the suitcase, with the sample wardrobe', async ({ page }) => {
+    await page.locator('#look-host button.secondary').click();
+    await page.locator('.nav button[data-view="trips"]').click();
+    await page.locator('#trip-new').click();
+    await page.locator('#trip-save').click();
+    await expect(page.locator('#trip-pack input[type=checkbox]').first()).toBeVisible();
+    await page.locator('#trip-pack input[type=checkbox]').first().check();
+    expect(await seriousProblems(page)).toEqual([]);
+    expect(await headingOrder(page)).toEqual([]);
+    await page.getByRole('button', { name: '← All trips' }).click();
+    await expect(page.locator('.trip-row')).toHaveCount(1);
+    expect(await seriousProblems(page)).toEqual([]);
+    expect(await headingOrder(page)).toEqual([]);
   });
 
   test('the banner and the toast', async ({ page }) => {

@@ -13,10 +13,11 @@ const SERVED_POLICY = POLICY.replace('connect-src ', "connect-src 'self' ");
 // The scripts in the order they run: the services, the parts the views share, the views in the
 // order of the sidebar, and the shell that starts them. The cut-out's segment.js and maxflow.js
 // are not among them: they load when a photo is first cut out.
-const SCRIPTS = ['engine', 'samples', 'storage', 'imaging', 'photo-files', 'photo-review', 'weather', 'insights', 'pictures',
-  'parts/boards', 'parts/laundry', 'parts/plans', 'parts/forecast', 'parts/piece-editor', 'parts/review-grid',
-  'parts/look-image', 'parts/backups',
-  'views/today', 'views/studio', 'views/week', 'views/wardrobe', 'views/lookbook', 'views/insights', 'views/settings',
+const SCRIPTS = ['engine', 'samples', 'storage', 'imaging', 'photo-files', 'photo-review', 'weather', 'insights', 'pictures', 'trips',
+  'parts/boards', 'parts/laundry', 'parts/plans', 'parts/forecast', 'parts/day-weather', 'parts/swap',
+  'parts/piece-editor', 'parts/review-grid', 'parts/look-image', 'parts/backups',
+  'views/today', 'views/studio', 'views/week', 'views/trips', 'views/wardrobe', 'views/lookbook', 'views/insights',
+  'views/settings',
   'app'].map((name) => `${name}.js`);
 
 const IDS = `
@@ -45,10 +46,14 @@ const IDS = `
   review-grid review-error review-cancel review-add
   consent-title consent-geo place-form place-title place-q place-search place-results place-error
   swap-eyebrow swap-title swap-grid confirm-title confirm-text confirm-yes date-form date-title
-  date-input prompt-form prompt-title prompt-label prompt-input file-input toast`.trim().split(/\s+/);
+  date-input prompt-form prompt-title prompt-label prompt-input
+  trip-dialog trip-form trip-title trip-place trip-find trip-no-place trip-name trip-from trip-to trip-days trip-error
+  trip-save
+  file-input toast`.trim().split(/\s+/);
 
 const HIDDEN = ['banner', 'wx-refresh', 'wx-credit', 'wardrobe-empty', 'drop-hint', 'looks-empty', 'insights-empty',
   'desktop-panel', 'touch-canvas', 'p-delete', 'p-wash', 'file-input', 'toast',
+  'trip-no-place',
   'view-studio', 'view-week', 'view-wardrobe', 'view-looks', 'view-insights', 'view-settings'];
 
 const EMPTY = ['nav-count', 'nav-looks', 'banner', 'style-eyebrow', 'day-strip', 'layout-switch', 'look-host',
@@ -59,7 +64,8 @@ const EMPTY = ['nav-count', 'nav-looks', 'banner', 'style-eyebrow', 'day-strip',
   'desktop-line', 'piece-step', 'p-cat', 'p-colours', 'p-warmth', 'p-occ', 'lift-note', 'piece-error',
   'place-results', 'place-error', 'swap-eyebrow', 'swap-grid', 'confirm-title', 'confirm-text',
   'prompt-title', 'prompt-label', 'review-step', 'review-count', 'review-picked', 'review-set-cat', 'review-set-warmth',
-  'review-set-occ', 'review-grid', 'review-error', 'toast'];
+  'review-set-occ', 'review-grid', 'review-error', 'toast',
+  'trip-place', 'trip-days', 'trip-error'];
 
 // [selector, what to read, expected]
 const ATTRIBUTES = [
@@ -105,6 +111,11 @@ const ATTRIBUTES = [
   ['.weather-panel', 'class aria-label', ['panel dark weather-panel', 'Weather']],
   ['aside.tray', 'aria-label', ['Your wardrobe']],
   ['#photo-preview', 'alt', ['']],
+  ['#trip-form', 'method novalidate', ['dialog', '']],
+  ['#trip-name', 'type maxlength', ['text', '80']],
+  ['#trip-from', 'type', ['date']],
+  ['#trip-to', 'type', ['date']],
+  ['#trip-save', 'type class', ['submit', 'primary']],
 ];
 
 // [selector, exact text]
@@ -161,6 +172,8 @@ const TEXTS = [
   ['#confirm-dialog .dialog-actions', 'CancelContinue'],
   ['#date-dialog', 'Plan this lookDayCancelPlan'],
   ['#prompt-dialog .dialog-actions', 'CancelSave'],
+  ['#trip-dialog .dialog-header', 'New tripWhere are you going?×'],
+  ['#trip-dialog .dialog-actions', 'CancelMake the trip'],
 ];
 
 const DIALOGS = [
@@ -172,6 +185,7 @@ const DIALOGS = [
   ['confirm-dialog', 'confirm-title', null, true],
   ['date-dialog', 'date-title', 'date-form', true],
   ['prompt-dialog', 'prompt-title', 'prompt-form', true],
+  ['trip-dialog', 'trip-title', 'trip-form', false],
 ];
 
 function readStructure(page) {
@@ -242,6 +256,7 @@ function expectStructure(s) {
   expect(s.closers).toEqual([
     ['piece-dialog', 'button', '×'], ['piece-dialog', 'button', 'Cancel'], ['place-dialog', 'button', '×'],
     ['swap-dialog', 'button', '×'], ['date-dialog', 'button', 'Cancel'], ['prompt-dialog', 'button', 'Cancel'],
+    ['trip-dialog', 'button', '×'], ['trip-dialog', 'button', 'Cancel'],
   ]);
   expect(s.spacers).toEqual([1, 1, 1, 1, 1, 1]);
   expect(s.consentAutofocus).toBe('once');

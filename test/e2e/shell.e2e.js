@@ -486,7 +486,7 @@ test.describe('shell helpers', () => {
       frozen: true,
       members: ['addPieces', 'exportBackup', 'importBackup'],
       globals: ['QuenEngine', 'QuenImaging', 'QuenInsights', 'QuenMaxflow', 'QuenPhotoFiles', 'QuenPhotoReview', 'QuenPictures',
-        'QuenSamples', 'QuenSegment', 'QuenStore', 'QuenWeather', 'quenActions'],
+        'QuenSamples', 'QuenSegment', 'QuenStore', 'QuenTrips', 'QuenWeather', 'quenActions'],
     });
     // With a dialog open the file chooser stays shut; with none it opens.
     let chooser = false;
@@ -519,8 +519,9 @@ test('a view registered with a place in the sidebar gets its button, its number 
   await start(page, openApp);
   const nav = () => page.evaluate(() => [...document.querySelectorAll('.nav button')]
     .map((button) => `${button.querySelector('.nav-num').textContent} ${button.dataset.view}`));
-  expect(await nav()).toEqual(['01 style', '02 studio', '03 week', '04 extra', '05 wardrobe', '06 looks', '07 insights',
-    '08 settings']);
+  // Trips, which names the week too, is started after it and so stands before it.
+  expect(await nav()).toEqual(['01 style', '02 studio', '03 week', '04 trips', '05 extra', '06 wardrobe', '07 looks',
+    '08 insights', '09 settings']);
   expect(await page.locator('#view-extra').isHidden()).toBe(true);
   await page.locator('.nav button[data-view="extra"]').click();
   await expect(page.locator('#view-extra h1')).toHaveText('0 pieces');

@@ -186,6 +186,40 @@ test('plan over random wardrobes and trips: valid looks, rotation kept where it 
   assert.ok(repeats > 25, 'too few days that had to repeat a top: ' + repeats);
 });
 
+test('restyleDay: one day styled again around the others, the suitcase kept small and the tops rotating', () => {
+  const days = tripOf([['mild'], ['mild'], ['mild'], ['mild']]);
+  const withLooks = (looks) => days.map((day, i) => ({ ...day, itemIds: looks[i] || [] }));
+  // Two bottoms alike but for their ids: only the one packed for other days spares the suitcase.
+  const items = [piece('t1', 'top', 2), piece('t2', 'top', 2), piece('t3', 'top', 2),
+    piece('b1', 'bottom', 2), piece('b2', 'bottom', 2), piece('s', 'shoes', 2)];
+  const topsOf = (looks) => new Set(looks.map((ids) => ids.find((id) => id.startsWith('t'))));
+  // [what, the other days' looks, day restyled, options, what the looks given must hold]
+  const cases = [
+    ['a bottom packed for other days before one left at home', [['t1', 'b2', 's'], [], ['t2', 'b2', 's']], 1, {},
+      (looks) => looks[0].includes('b2')],
+    ['a locked bottom costs the suitcase nothing either', [], 1, { locked: ['b1'] },
+      (looks) => looks[0].includes('b1')],
+    ['no top of the day before or after', [['t1', 'b1', 's'], [], ['t2', 'b1', 's']], 1, {},
+      (looks) => [...topsOf(looks)].every((id) => id === 't3')],
+    ['no top already worn on maxWears other days', [['t1', 'b1'], [], ['t3', 'b1'], ['t1', 'b1']], 1, { maxWears: 2 },
+      (looks) => !topsOf(looks).has('t1') && !topsOf(looks).has('t3')],
+    ['a top that the rotation rules out everywhere is worn again rather than no look', [['t1', 'b1'], [], ['t1', 'b1']], 1,
+      { items: [piece('t1', 'top', 2), piece('b1', 'bottom', 2)] }, (looks) => looks.length === 1 && looks[0].join() === 't1,b1'],
+  ];
+  for (const [what, looks, index, options, holds] of cases) {
+    for (const seed of [1, 2, 3, 4, 5]) {
+      const found = trips.restyleDay({ items, days: withLooks(looks), index, seed, ...options });
+      assert.ok(found.length > 0, `${what}, seed ${seed}: a look`);
+      assert.ok(holds(found), `${what}, seed ${seed}: ${JSON.stringify(found)}`);
+      const check = checkPlan({ items: options.items || items, days: [days[index]] }, { days: [{ date: days[index].date, itemIds: found[0] }], pack: found[0] });
+      assert.deepEqual(check.faults, [], `${what}, seed ${seed}: the engine accepts the look`);
+    }
+  }
+  assert.equal(trips.restyleDay({ items, days: withLooks([]), index: 1, seed: 1, count: 1 }).length, 1);
+  for (const index of [-1, 4, 1.5, undefined]) assert.deepEqual(trips.restyleDay({ items, days: withLooks([]), index }), [], String(index));
+  assert.deepEqual(trips.restyleDay(null), []);
+});
+
 test('tripDays: from the first to the last day, travel on both ends, 1 to 21 days', () => {
   const occasions = (first, last, occasion) => trips.tripDays(first, last, occasion).map((d) => d.date.slice(5) + ' ' + d.occasion);
   assert.deepEqual(occasions('2025-06-10', '2025-06-13', 'office'),
@@ -282,7 +316,7 @@ test('on a page the trips module is a frozen global beside the engine and the in
   page.window = page;
   for (const name of ['engine.js', 'insights.js', 'trips.js']) vm.runInContext(fs.readFileSync(path.join(ui, name), 'utf8'), page);
   assert.ok(Object.isFrozen(page.QuenTrips));
-  assert.deepEqual(Object.keys(page.QuenTrips), ['MAX_DAYS', 'WARMTH_SLACK', 'tripDays', 'plan', 'calendar']);
+  assert.deepEqual(Object.keys(page.QuenTrips), ['MAX_DAYS', 'WARMTH_SLACK', 'tripDays', 'plan', 'restyleDay', 'calendar']);
   const days = page.QuenTrips.tripDays('2025-06-10', '2025-06-11');
   assert.equal(page.QuenTrips.plan({ items: WARDROBE, days }).days.length, 2);
 });

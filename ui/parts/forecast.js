@@ -1,5 +1,5 @@
-// Going online for a forecast: the question asked first, the place search and the forecast
-// kept in the document. Nothing goes online without the user's approval.
+// Going online for a forecast: the question asked first, the place search, the forecast kept in
+// the document and a trip's weather. Nothing goes online without the user's approval.
 (function () {
   'use strict';
 
@@ -10,7 +10,9 @@
 
     let forecastRun = null;             // the forecast request whose answer will be kept
     let searches = 0;                   // place searches under way
-    const fetching = () => forecastRun !== null || searches > 0;
+    let tripRuns = 0;                   // trips' weather requests under way
+    let picking = null;                 // while the place dialog serves a caller: hands it the chosen place
+    const fetching = () => forecastRun !== null || searches > 0 || tripRuns > 0;
 
     const samePlace = (a, b) => a.name === b.name && a.lat === b.lat && a.lon === b.lon;
 
@@ -79,15 +81,38 @@
       return true;
     }
 
+    /** The place dialog, emptied, with its title and the name to search for; resolves when it closes. */
+    function showPlaceDialog(eyebrow, title, name) {
+      $('place-dialog').querySelector('.dialog-header .eyebrow').textContent = eyebrow;
+      $('place-title').textContent = title;
+      $('place-results').replaceChildren();
+      $('place-error').textContent = '';
+      $('place-q').value = name;
+      return openDialog($('place-dialog'));
+    }
+
     function openPlaceDialog() {
       if (shell.state.settings.weatherAccess === 'off') {
         go('settings');
         return;
       }
-      $('place-results').replaceChildren();
-      $('place-error').textContent = '';
-      $('place-q').value = shell.state.settings.place ? shell.state.settings.place.name : '';
-      openDialog($('place-dialog'));
+      showPlaceDialog('Forecast', 'Where will you be?', shell.state.settings.place ? shell.state.settings.place.name : '');
+    }
+
+    /**
+     * The place search for a caller (a trip's form): resolves with the place chosen, without going
+     * online for its weather, or null when the dialog closes without one.
+     */
+    function pickPlace(name) {
+      return new Promise((resolve) => {
+        const done = (place) => {
+          if (picking !== done) return;
+          picking = null;
+          resolve(place);
+        };
+        picking = done;
+        showPlaceDialog('Trip', 'Where are you going?', name || '').then(() => done(null));
+      });
     }
 
     async function searchPlaces(event) {
@@ -120,6 +145,11 @@
     }
 
     async function choosePlace(place) {
+      if (picking) {
+        picking(place);
+        $('place-dialog').close();
+        return;
+      }
       if (!QuenWeather.approved() && !(await askOnline(false))) return;
       // The refresh marks itself running and sends its request before the dialog's close handler runs,
       // so the approval it needs is not withdrawn under it.
@@ -132,12 +162,30 @@
       if (place && (await askOnline(false))) refreshForecast(place);
     }
 
+    /**
+     * A trip's weather at its place for its days, behind the same question: the answer of
+     * QuenWeather.tripWeather, or null when the user does not allow going online. A failure
+     * rejects with the sentence to show; the approval ends with the request.
+     */
+    async function tripWeather(place, dates) {
+      if (!(await askOnline(false))) return null;
+      tripRuns += 1;
+      renderNet();
+      try {
+        return await QuenWeather.tripWeather(place, dates);
+      } finally {
+        QuenWeather.revoke();
+        tripRuns -= 1;
+        renderNet();
+      }
+    }
+
     function bind() {
       $('place-form').addEventListener('submit', searchPlaces);
       $('place-dialog').addEventListener('close', () => { if (!fetching()) QuenWeather.revoke(); });
     }
 
-    return { bind, fetching, onOpen: forecastOnOpen, openPlaceDialog, refreshSavedPlace };
+    return { bind, fetching, onOpen: forecastOnOpen, openPlaceDialog, pickPlace, refreshSavedPlace, tripWeather };
   }
 
   (window.quenParts = window.quenParts || []).push({ name: 'forecast', start });

@@ -77,7 +77,7 @@
       toast('Saved to your lookbook.');
     }
 
-    /** Takes piece ids out of looks (dropping looks left empty), plans, held pieces and studio frames. */
+    /** Takes piece ids out of looks (dropping looks left empty), plans, trips, held pieces and studio frames. */
     function scrubIds(ids) {
       const gone = new Set(ids);
       const clean = (record) => {
@@ -90,6 +90,11 @@
         return entry.itemIds.length > 0;
       });
       Object.values(shell.state.plans).forEach(clean);
+      for (const trip of shell.state.trips || []) {
+        trip.days.forEach(clean);
+        trip.locked = trip.locked.filter((id) => !gone.has(id));
+        trip.packed = trip.packed.filter((id) => !gone.has(id));
+      }
       shell.parts.studio.forget(gone);
     }
 

@@ -6,12 +6,14 @@
   const { QuenEngine } = window;
 
   function start(shell) {
-    const { save, toast, openDialog, pictures, pictureOf, isCut, go, h, $, WD, WDL, MO, pad, parse, addDays, todayStr,
-      fmtShort, fmtLong, iconEl, items, byId, unit, catLabel, fmtT, listText, newSeed, planFor, piecesOf, inWash,
+    const { save, toast, pictures, pictureOf, go, h, $, WD, WDL, parse, addDays, todayStr,
+      fmtShort, fmtLong, iconEl, items, byId, unit, catLabel, fmtT, listText, newSeed, planFor, piecesOf,
       forecastFor, weatherSource, weatherFor, occasionFor, describe, suggestFor, locks } = shell;
     const { board, padSlots, layoutButtons } = shell.parts.boards;
     const { washNote, washOffered, toggleWash, releasedText } = shell.parts.laundry;
     const { planOf, planLook, saveToLookbook } = shell.parts.plans;
+    const { openSwap, swapped } = shell.parts.swap;
+    const { flagsOf, presetButtons, flagButtons, fetchedText } = shell.parts.dayWeather;
 
     // The categories a look can do without.
     const OPTIONAL = ['outer', 'knit', 'bag', 'accessory'];
@@ -267,36 +269,17 @@
 
     /** Offers the wardrobe's other pieces for one piece of the look, or, given only a category, one to add. */
     function swapPiece(target) {
-      const cat = target.category;
-      const cats = cat === 'top' || cat === 'knit' ? ['top', 'knit'] : [cat];
-      $('swap-eyebrow').textContent = catLabel(cat);
-      $('swap-title').textContent = target.id ? 'Swap piece' : `Add ${catLabel(cat).toLowerCase()}`;
-      $('swap-grid').replaceChildren(...items().filter((p) => cats.includes(p.category)).map((option) => h('button', {
-        type: 'button', class: option.id === target.id ? 'current' : null, onclick: () => chooseSwap(target, option),
-      }, h('span', { class: `tile${inWash(option, shell.selectedDate) ? ' washing' : ''}` },
-        pictureOf(option, { alt: '', class: isCut(option) ? 'cutimg' : 'photoimg' })),
-      h('span', { text: option.name }),
-      inWash(option, shell.selectedDate) && h('small', { class: 'wash-tag', text: 'In the wash' }))));
-      openDialog($('swap-dialog'));
+      openSwap({ target, date: shell.selectedDate, onChoose: (option) => chooseSwap(target, option) });
     }
 
     function chooseSwap(target, option) {
-      let list = look.items.filter((p) => (target.id ? p.id !== target.id : p.category !== target.category));
-      if (option.category === 'dress') list = list.filter((p) => p.category !== 'top' && p.category !== 'bottom');
-      if (option.category === 'top' || option.category === 'bottom') list = list.filter((p) => p.category !== 'dress');
+      const list = swapped(look.items, target, option);
       if (target.id) locks.delete(target.id);
       locks.add(option.id);
-      $('swap-dialog').close();
-      const keep = (p) => option.category === 'accessory' || p.category !== option.category;
-      setLookItems([...list.filter(keep), option]);
+      setLookItems(list);
     }
 
     // ---- Today: the weather panel ----
-
-    function flagsOf(w) {
-      const { icon: drawn } = QuenEngine.describeCode(w.code);
-      return { rain: ['rain', 'drizzle', 'storm'].includes(drawn), snow: drawn === 'snow', wind: w.wind >= 35 };
-    }
 
     /** Sets the selected day's weather by hand; the preset and flags also become every open day's weather. */
     function setManual(preset, flags) {
@@ -313,13 +296,6 @@
       save();
       computeLook(true);
       renderStyle();
-    }
-
-    /** "12 Mar 09:05" in local time, or nothing when the stored time does not read as a date. */
-    function fetchedText(fetched) {
-      const date = new Date(fetched);
-      if (Number.isNaN(date.getTime())) return '';
-      return ` · updated ${date.getDate()} ${MO[date.getMonth()]} ${pad(date.getHours(), 2)}:${pad(date.getMinutes(), 2)}`;
     }
 
     function sourceLine(source) {
@@ -344,32 +320,15 @@
       $('wx-temp').textContent = fmtT(w.tmax);
       $('wx-label').textContent = `${wx.label} · low ${fmtT(w.tmin)}${w.pp >= 20 ? ` · ${Math.round(w.pp)}% rain` : ''}`;
       $('wx-source').replaceChildren(...sourceLine(source).filter(Boolean));
-      $('wx-presets').replaceChildren(...QuenEngine.PRESETS.map((preset) => {
-        const pressed = byHand && w.preset === preset.id;
-        return h('button', {
-          type: 'button', text: preset.label, class: pressed ? 'active' : null, 'aria-pressed': String(pressed),
-          onclick: () => setManual(preset.id, byHand ? flags : {}),
-        });
-      }));
+      $('wx-presets').replaceChildren(...presetButtons(w, byHand, (preset) => setManual(preset, byHand ? flags : {})));
       const flagsRow = $('wx-flags');
       flagsRow.hidden = !byHand;
-      flagsRow.replaceChildren(...[['rain', 'Rain'], ['snow', 'Snow'], ['wind', 'Windy']].map(([flag, label]) => h('button', {
-        type: 'button', text: label, 'aria-pressed': String(flags[flag]),
-        onclick: () => setManual(w.preset || 'mild', flipFlag(flags, flag)),
-      })));
+      flagsRow.replaceChildren(...flagButtons(w, (next) => setManual(w.preset || 'mild', next)));
       const { weatherAccess, place } = shell.state.settings;
       $('wx-fetch-label').textContent = weatherAccess === 'off' ? 'Online weather is off'
         : place ? 'Change place' : 'Get forecast for a place';
       $('wx-refresh').hidden = weatherAccess === 'off' || !place;
       $('wx-credit').hidden = !shell.state.forecast;
-    }
-
-    /** Rain and snow exclude each other: turning one on turns the other off. */
-    function flipFlag(flags, flag) {
-      const next = { ...flags, [flag]: !flags[flag] };
-      if (flag === 'rain' && next.rain) next.snow = false;
-      if (flag === 'snow' && next.snow) next.rain = false;
-      return next;
     }
 
     // "Style again" comes at a person's pace: the suggestions it shows next are worked out while the
