@@ -258,7 +258,7 @@ function expectStructure(s) {
     ['swap-dialog', 'button', '×'], ['date-dialog', 'button', 'Cancel'], ['prompt-dialog', 'button', 'Cancel'],
     ['trip-dialog', 'button', '×'], ['trip-dialog', 'button', 'Cancel'],
   ]);
-  expect(s.spacers).toEqual([1, 1, 1, 1, 1, 1]);
+  expect(s.spacers).toEqual([1, 1, 1, 1, 1, 1, 1]);
   expect(s.consentAutofocus).toBe('once');
   expect(s.credits).toEqual([
     ['https://open-meteo.com/', 'open-meteo.com', 'link-light'],
