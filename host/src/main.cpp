@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdio>
-#include <iostream>
 #include <thread>
 
 #include "fatal.hpp"
@@ -42,11 +41,11 @@ int main(int argc, char** argv) {
   const FlagsOutcome parsed =
       parseFlags(std::vector<std::string>(arguments.begin() + std::min<std::size_t>(arguments.size(), 1), arguments.end()));
   if (parsed.kind == FlagsOutcome::Kind::Help) {
-    std::cerr << usageText(programName);
+    std::fputs(usageText(programName).c_str(), stderr);
     return 0;
   }
   if (parsed.kind == FlagsOutcome::Kind::Invalid) {
-    std::cerr << parsed.complaint << "\n" << usageText(programName);
+    std::fputs((parsed.complaint + "\n" + usageText(programName)).c_str(), stderr);
     return 2;
   }
   const Flags& flags = parsed.flags;
@@ -93,7 +92,8 @@ int main(int argc, char** argv) {
 
   const std::string address = windowAddress(server->port());
   if (flags.serve) {
-    std::cout << address << "\ndata: " << utf8FromPath(host.dataFolder) << std::endl;
+    std::fputs((address + "\ndata: " + utf8FromPath(host.dataFolder) + "\n").c_str(), stdout);
+    std::fflush(stdout);
     for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
   }
 

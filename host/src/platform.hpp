@@ -27,6 +27,9 @@ Result<std::filesystem::path> defaultDataFolder();
 // Creates `folder` and every missing parent, owner-only where the system has permission bits.
 Status createPrivateFolders(const std::filesystem::path& folder);
 
+// The whole content of `file`, read in one go where its size allows.
+Result<std::string> readWhole(const std::filesystem::path& file);
+
 // Writes `bytes` to `file` (created owner-only, or truncated) and flushes them to the disk.
 Status writeFlushed(const std::filesystem::path& file, std::string_view bytes);
 

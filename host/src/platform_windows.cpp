@@ -7,7 +7,6 @@
 #include <shellapi.h>
 
 #include <cstdio>
-#include <iostream>
 #include <system_error>
 
 #include "files.hpp"
@@ -16,10 +15,9 @@
 #include "shortcut_script.hpp"
 #include "windows_command_line.hpp"
 
-namespace platform {
 namespace {
 
-std::wstring wide(std::string_view text) {
+std::wstring wideFromUtf8(std::string_view text) {
   if (text.empty()) return {};
   const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring out(static_cast<std::size_t>(size), L'\0');
@@ -27,7 +25,7 @@ std::wstring wide(std::string_view text) {
   return out;
 }
 
-std::string utf8(std::wstring_view text) {
+std::string utf8FromWide(std::wstring_view text) {
   if (text.empty()) return {};
   const int size =
       WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
@@ -35,6 +33,21 @@ std::string utf8(std::wstring_view text) {
   WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
   return out;
 }
+
+}  // namespace
+
+// Through the system's own conversion: the standard library's would bring in its whole locale
+// machinery, a fifth of the executable.
+std::filesystem::path pathFromUtf8(std::string_view text) { return std::filesystem::path(wideFromUtf8(text)); }
+
+std::string utf8FromPath(const std::filesystem::path& path) { return utf8FromWide(path.native()); }
+
+namespace platform {
+namespace {
+
+std::wstring wide(std::string_view text) { return wideFromUtf8(text); }
+
+std::string utf8(std::wstring_view text) { return utf8FromWide(text); }
 
 // Bytes another program wrote: UTF-8 when they read as such (plain ASCII does), else text in the
 // console's code page, which is what Windows PowerShell writes to a pipe.
@@ -287,6 +300,32 @@ Status createPrivateFolders(const std::filesystem::path& folder) {
   return success();
 }
 
+Result<std::string> readWhole(const std::filesystem::path& file) {
+  // Shared for deletion too, so a save may rename a new file over this one while it is read.
+  HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return Failure{fileProblem("read", file, lastError())};
+  std::string content;
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(handle, &size) && size.QuadPart > 0) content.reserve(static_cast<std::size_t>(size.QuadPart) + 1);
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == content.size()) content.resize(std::max<std::size_t>(content.capacity(), filled + 65536));
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(content.size() - filled, 1u << 30));
+    DWORD count = 0;
+    if (!ReadFile(handle, content.data() + filled, chunk, &count, nullptr)) {
+      const auto error = lastError();
+      CloseHandle(handle);
+      return Failure{fileProblem("read", file, error)};
+    }
+    if (count == 0) break;
+    filled += count;
+  }
+  CloseHandle(handle);
+  content.resize(filled);
+  return content;
+}
+
 Status writeFlushed(const std::filesystem::path& file, std::string_view bytes) {
   HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -359,7 +398,7 @@ Result<std::filesystem::path> executablePath() {
 
 void showFatal(const std::string& message) {
   // Standard error exists only when a caller redirected it; the message box is what a user sees.
-  std::cerr << message << std::endl;
+  std::fprintf(stderr, "%s\n", message.c_str());
   MessageBoxW(nullptr, wide(message).c_str(), L"Vestrolande", MB_OK | MB_ICONERROR);
 }
 
