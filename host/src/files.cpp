@@ -1,5 +1,7 @@
 #include "files.hpp"
 
+#include <algorithm>
+
 #include "paths.hpp"
 #include "platform.hpp"
 
@@ -21,6 +23,17 @@ Status writeAtomic(const std::filesystem::path& file, std::string_view bytes) {
   const std::filesystem::path temporary = pathFromUtf8(utf8FromPath(file) + ".tmp");
   if (auto written = platform::writeFlushed(temporary, bytes); !written) return written;
   return platform::replaceFile(temporary, file);
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    names.push_back(utf8FromPath(entry->path().filename()));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string fileProblem(std::string_view doing, const std::filesystem::path& file,

@@ -1,5 +1,6 @@
 #include "json_checks.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -11,7 +12,6 @@
 using json = nlohmann::json;
 
 namespace {
-
 
 // The code unit of a `\uXXXX` escape starting at `at`, if there is one.
 std::optional<unsigned> escapeAt(std::string_view text, std::size_t at) {
@@ -66,7 +66,7 @@ std::optional<std::string> withLoneSurrogatesReplaced(std::string_view text) {
 }
 
 template <class Check>
-bool checkTolerantly(std::string_view text, Check check) {
+auto checkTolerantly(std::string_view text, Check check) {
   if (const auto fixed = withLoneSurrogatesReplaced(text)) return check(std::string_view(*fixed));
   return check(text);
 }
@@ -124,6 +124,73 @@ class SaveCheckReader : public json::json_sax_t {
   }
 };
 
+
+// Counts the elements of the top-level `items` and `looks` and collects the photo ids that the
+// pieces' `photo` and `original` hold. The counts come from the last occurrence of a top-level
+// key, as a browser reads the document; the photos from every occurrence, so none is missed.
+class SummaryReader : public json::json_sax_t {
+ public:
+  WardrobeSummary summary;
+  bool topIsObject = false;
+
+  bool null() override { return value(Kind::Other); }
+  bool boolean(bool) override { return value(Kind::Other); }
+  bool number_integer(number_integer_t) override { return value(Kind::Other); }
+  bool number_unsigned(number_unsigned_t) override { return value(Kind::Other); }
+  bool number_float(number_float_t, const string_t&) override { return value(Kind::Other); }
+  bool binary(binary_t&) override { return value(Kind::Other); }
+  bool string(string_t& text) override {
+    if (depth_ == 3 && list_ == List::Items && pieceKeyNamesPhoto_ && isPhotoId(text)) summary.photoIds.push_back(text);
+    return value(Kind::Other);
+  }
+  bool start_object(std::size_t) override {
+    if (depth_ == 0) topIsObject = true;
+    value(Kind::Other);
+    ++depth_;
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    value(Kind::Array);
+    ++depth_;
+    return true;
+  }
+  bool end_object() override { return end(); }
+  bool end_array() override { return end(); }
+  bool key(string_t& name) override {
+    if (depth_ == 1) key_ = name == "items" ? List::Items : name == "looks" ? List::Looks : List::None;
+    if (depth_ == 3) pieceKeyNamesPhoto_ = name == "photo" || name == "original";
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  enum class Kind { Array, Other };
+  enum class List { None, Items, Looks };
+  int depth_ = 0;
+  List key_ = List::None;   // the top-level key whose value comes next
+  List list_ = List::None;  // the top-level array being read
+  bool pieceKeyNamesPhoto_ = false;
+
+  bool value(Kind kind) {
+    if (depth_ == 1) {
+      if (key_ == List::Items) summary.pieces = 0;
+      if (key_ == List::Looks) summary.looks = 0;
+      list_ = kind == Kind::Array ? key_ : List::None;
+      key_ = List::None;
+    } else if (depth_ == 2) {
+      if (list_ == List::Items) ++summary.pieces;
+      if (list_ == List::Looks) ++summary.looks;
+    }
+    if (depth_ == 3) pieceKeyNamesPhoto_ = false;
+    return true;
+  }
+
+  bool end() {
+    if (--depth_ == 1) list_ = List::None;
+    return depth_ >= 0;
+  }
+};
+
 }  // namespace
 
 bool isWellFormedJson(std::string_view text) {
@@ -135,5 +202,16 @@ bool passesSaveCheck(std::string_view text) {
     SaveCheckReader reader;
     if (!json::sax_parse(candidate.begin(), candidate.end(), &reader)) return false;
     return reader.topIsObject && reader.appOk && reader.versionOk && reader.itemsOk;
+  });
+}
+
+std::optional<WardrobeSummary> summarizeWardrobe(std::string_view text) {
+  return checkTolerantly(text, [](std::string_view candidate) -> std::optional<WardrobeSummary> {
+    SummaryReader reader;
+    if (!json::sax_parse(candidate.begin(), candidate.end(), &reader) || !reader.topIsObject) return std::nullopt;
+    auto& ids = reader.summary.photoIds;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return std::move(reader.summary);
   });
 }

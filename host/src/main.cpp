@@ -24,10 +24,7 @@ Result<std::filesystem::path> chooseDataFolder(const std::string& dataFlag) {
   std::error_code error;
   const auto absolute = std::filesystem::absolute(pathFromUtf8(dataFlag), error);
   if (error) return Failure{error.message()};
-  // Cleaned as well, so the folder reads the same wherever it is reported.
-  auto cleaned = absolute.lexically_normal();
-  if (!cleaned.has_filename() && cleaned != cleaned.root_path()) cleaned = cleaned.parent_path();
-  return cleaned;
+  return cleanFolderPath(absolute);
 }
 
 std::string windowAddress(std::uint16_t port) { return "http://127.0.0.1:" + std::to_string(port) + "/"; }

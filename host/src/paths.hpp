@@ -10,3 +10,11 @@
 std::filesystem::path pathFromUtf8(std::string_view text);
 
 std::string utf8FromPath(const std::filesystem::path& path);
+
+// A folder's path written one way: `.` and `..` resolved lexically and no trailing separator,
+// so that it reads the same wherever it is reported.
+inline std::filesystem::path cleanFolderPath(const std::filesystem::path& folder) {
+  auto cleaned = folder.lexically_normal();
+  if (!cleaned.has_filename() && cleaned != cleaned.root_path()) cleaned = cleaned.parent_path();
+  return cleaned;
+}

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -232,6 +233,17 @@ Status secureRandom(std::span<unsigned char> out) {
 
 int currentProcessId() { return static_cast<int>(::getpid()); }
 
+std::chrono::sys_seconds localNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  const std::chrono::year_month_day date{std::chrono::year(local.tm_year + 1900),
+                                         std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
+                                         std::chrono::day(static_cast<unsigned>(local.tm_mday))};
+  return std::chrono::sys_days(date) + std::chrono::hours(local.tm_hour) + std::chrono::minutes(local.tm_min) +
+         std::chrono::seconds(std::min(local.tm_sec, 59));  // a leap second counts as the one before
+}
+
 void keepFreedMemoryForReuse() {
 #if defined(__GLIBC__)
   // Photos travel as data URLs of a few hundred kilobytes to a few megabytes; blocks up to
@@ -284,6 +296,10 @@ Status openDefault(const std::string& url) {
   // Reaped in the background so it leaves no zombie behind.
   std::thread([pid = started.value()] { PosixProcess(pid).waitForExit(); }).detach();
   return success();
+}
+
+Result<std::optional<std::filesystem::path>> pickFolder(const std::filesystem::path&) {
+  return Failure{"A folder dialog is not available here: type the folder's full path instead."};
 }
 
 Result<std::string> addShortcut() {

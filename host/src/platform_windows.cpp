@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <bcrypt.h>
 #include <shellapi.h>
+#include <shobjidl.h>
 
 #include <cstdio>
 #include <system_error>
@@ -261,6 +262,63 @@ std::optional<std::wstring> finalPath(const std::wstring& path) {
   return withoutVerbatimPrefix(std::move(resolved));
 }
 
+// A COM interface pointer, released when it goes.
+template <class Interface>
+class Held {
+ public:
+  Held() = default;
+  ~Held() {
+    if (pointer_ != nullptr) pointer_->Release();
+  }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  Interface* get() const { return pointer_; }
+  Interface* operator->() const { return pointer_; }
+  Interface** out() { return &pointer_; }
+
+ private:
+  Interface* pointer_ = nullptr;
+};
+
+// COM for the calling thread while it lives; a request thread sets it up for one dialog.
+class ComApartment {
+ public:
+  ComApartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+  ~ComApartment() {
+    if (SUCCEEDED(result_)) CoUninitialize();
+  }
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+  HRESULT result() const { return result_; }
+
+ private:
+  HRESULT result_;
+};
+
+// An invisible window that stays above others, to own a dialog: the host's own window is the
+// browser's, in another process, so without it the dialog could open behind that window.
+class TopmostOwner {
+ public:
+  TopmostOwner()
+      : window_(CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"STATIC", L"Vestrolande", WS_POPUP, 0, 0, 0, 0,
+                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr)) {
+    if (window_ != nullptr) SetForegroundWindow(window_);
+  }
+  ~TopmostOwner() {
+    if (window_ != nullptr) DestroyWindow(window_);
+  }
+  TopmostOwner(const TopmostOwner&) = delete;
+  TopmostOwner& operator=(const TopmostOwner&) = delete;
+  HWND window() const { return window_; }
+
+ private:
+  HWND window_;
+};
+
+std::string comProblem(HRESULT result) {
+  return "The folder dialog could not be shown: " + windowsError(static_cast<DWORD>(result)).message() + ".";
+}
+
 }  // namespace
 
 std::string_view name() { return "windows"; }
@@ -378,6 +436,15 @@ Status secureRandom(std::span<unsigned char> out) {
 
 int currentProcessId() { return static_cast<int>(GetCurrentProcessId()); }
 
+std::chrono::sys_seconds localNow() {
+  SYSTEMTIME local{};
+  GetLocalTime(&local);
+  const std::chrono::year_month_day date{std::chrono::year(local.wYear), std::chrono::month(local.wMonth),
+                                         std::chrono::day(local.wDay)};
+  return std::chrono::sys_days(date) + std::chrono::hours(local.wHour) + std::chrono::minutes(local.wMinute) +
+         std::chrono::seconds(local.wSecond);
+}
+
 // The Windows heap keeps its own policy for freed blocks; nothing is tuned there.
 void keepFreedMemoryForReuse() {}
 
@@ -436,6 +503,36 @@ Status openDefault(const std::string& url) {
   if (!started) return Failure{"Could not open the link: rundll32.exe could not be started: " + started.error() + "."};
   // The handle closes here; the opener runs on by itself.
   return success();
+}
+
+Result<std::optional<std::filesystem::path>> pickFolder(const std::filesystem::path& start) {
+  const ComApartment apartment;
+  if (FAILED(apartment.result())) return Failure{comProblem(apartment.result())};
+  Held<IFileOpenDialog> dialog;
+  HRESULT result = CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+                                    reinterpret_cast<void**>(dialog.out()));
+  if (FAILED(result)) return Failure{comProblem(result)};
+  FILEOPENDIALOGOPTIONS options = 0;
+  dialog->GetOptions(&options);
+  dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
+  dialog->SetTitle(L"Choose a folder for Vestrolande's snapshots");
+  Held<IShellItem> opening;
+  if (SUCCEEDED(SHCreateItemFromParsingName(start.c_str(), nullptr, IID_IShellItem,
+                                            reinterpret_cast<void**>(opening.out())))) {
+    dialog->SetFolder(opening.get());
+  }
+
+  const TopmostOwner owner;
+  result = dialog->Show(owner.window());
+  if (result == HRESULT_FROM_WIN32(ERROR_CANCELLED)) return std::optional<std::filesystem::path>{};
+  if (FAILED(result)) return Failure{comProblem(result)};
+  Held<IShellItem> picked;
+  if (result = dialog->GetResult(picked.out()); FAILED(result)) return Failure{comProblem(result)};
+  wchar_t* path = nullptr;
+  if (result = picked->GetDisplayName(SIGDN_FILESYSPATH, &path); FAILED(result)) return Failure{comProblem(result)};
+  std::filesystem::path folder(path);
+  CoTaskMemFree(path);
+  return std::optional<std::filesystem::path>(std::move(folder));
 }
 
 Result<std::string> addShortcut() {
