@@ -6,7 +6,7 @@ enable_language(RC)
 # Windows 10 API level for Asio and the system headers; the W functions by default.
 target_compile_definitions(vestrolande_core PUBLIC
   _WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
-target_link_libraries(vestrolande_core PUBLIC ws2_32 mswsock bcrypt shell32 user32 ole32 uuid)
+target_link_libraries(vestrolande_core PUBLIC ws2_32 mswsock bcrypt shell32 user32 ole32)
 
 set_target_properties(vestrolande PROPERTIES OUTPUT_NAME Vestrolande WIN32_EXECUTABLE ON)
 target_link_options(vestrolande PRIVATE -static -static-libgcc -static-libstdc++ $<$<CONFIG:Release,MinSizeRel>:-s>)

@@ -509,15 +509,17 @@ Result<std::optional<std::filesystem::path>> pickFolder(const std::filesystem::p
   const ComApartment apartment;
   if (FAILED(apartment.result())) return Failure{comProblem(apartment.result())};
   Held<IFileOpenDialog> dialog;
-  HRESULT result = CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
-                                    reinterpret_cast<void**>(dialog.out()));
+  // The ids through __uuidof, which the headers define: the uuid library's named ones would bring
+  // all its ids, some 90 kB.
+  HRESULT result = CoCreateInstance(__uuidof(FileOpenDialog), nullptr, CLSCTX_INPROC_SERVER,
+                                    __uuidof(IFileOpenDialog), reinterpret_cast<void**>(dialog.out()));
   if (FAILED(result)) return Failure{comProblem(result)};
   FILEOPENDIALOGOPTIONS options = 0;
   dialog->GetOptions(&options);
   dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
   dialog->SetTitle(L"Choose a folder for Vestrolande's snapshots");
   Held<IShellItem> opening;
-  if (SUCCEEDED(SHCreateItemFromParsingName(start.c_str(), nullptr, IID_IShellItem,
+  if (SUCCEEDED(SHCreateItemFromParsingName(start.c_str(), nullptr, __uuidof(IShellItem),
                                             reinterpret_cast<void**>(opening.out())))) {
     dialog->SetFolder(opening.get());
   }

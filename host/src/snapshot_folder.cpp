@@ -32,7 +32,7 @@ Status provesWritable(const std::filesystem::path& folder) {
 std::filesystem::path snapshotFolderInUse(const std::filesystem::path& dataFolder) {
   const auto content = readFile(choiceFile(dataFolder));
   if (content && content.value()) {
-    const auto choice = nlohmann::json::parse(**content, nullptr, false);
+    const auto choice = nlohmann::json::parse(std::string_view(**content), nullptr, false);
     if (choice.is_object() && choice.contains("folder") && choice["folder"].is_string()) {
       const auto folder = pathFromUtf8(choice["folder"].get<std::string>());
       if (folder.is_absolute()) return folder;
