@@ -296,12 +296,19 @@ class ComApartment {
 };
 
 // An invisible window that stays above others, to own a dialog: the host's own window is the
-// browser's, in another process, so without it the dialog could open behind that window.
+// browser's, in another process, so without it the dialog could open behind that window. It
+// sits at the middle of the window in front (the browser's, whose page asked), where a dialog
+// centres itself on its owner.
 class TopmostOwner {
  public:
-  TopmostOwner()
-      : window_(CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"STATIC", L"Vestrolande", WS_POPUP, 0, 0, 0, 0,
-                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr)) {
+  TopmostOwner() {
+    RECT front{};
+    const HWND foreground = GetForegroundWindow();
+    const bool placed = foreground != nullptr && GetWindowRect(foreground, &front);
+    const int x = placed ? (front.left + front.right) / 2 : CW_USEDEFAULT;
+    const int y = placed ? (front.top + front.bottom) / 2 : CW_USEDEFAULT;
+    window_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"STATIC", L"Vestrolande", WS_POPUP, x, y, 0, 0,
+                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window_ != nullptr) SetForegroundWindow(window_);
   }
   ~TopmostOwner() {
@@ -312,7 +319,7 @@ class TopmostOwner {
   HWND window() const { return window_; }
 
  private:
-  HWND window_;
+  HWND window_ = nullptr;
 };
 
 std::string comProblem(HRESULT result) {
