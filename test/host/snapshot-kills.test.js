@@ -7,20 +7,12 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { startHost, freshFolder } = require('../support/host-process');
 const { api } = require('../support/raw-http');
+const { seededRandom } = require('../support/seeded-random');
 
 // CI's count; VESTROLANDE_SNAPSHOT_KILL_ROUNDS=1000 (bench/host/snapshot-kills.sh) runs the long version.
 const ROUNDS = Number(process.env.VESTROLANDE_SNAPSHOT_KILL_ROUNDS || 60);
 const SNAPSHOT_NAME = /^\d{4}-\d\d-\d\dT\d{6}$/;
 const PHOTO_EXTENSIONS = ['png', 'jpg', 'webp'];
-
-// A seeded generator, so a failing round can be replayed.
-function random(seed) {
-  let state = seed >>> 0;
-  return () => {
-    state = (state * 1664525 + 1013904223) >>> 0;
-    return state / 2 ** 32;
-  };
-}
 
 const digest = (bytes) => crypto.createHash('sha256').update(bytes).digest('base64');
 const namedPhotos = (document) => document.items.flatMap((piece) => [piece.photo, piece.original]).filter(Boolean);
@@ -29,7 +21,7 @@ describe('snapshots under kills', () => {
   it(`keeps every snapshot whole, with its photos, through ${ROUNDS} kills`, async (t) => {
     const dataDir = freshFolder();
     const backups = path.join(dataDir, 'backups');
-    const next = random(20270102);
+    const next = seededRandom(20270102);
     const sent = new Set();       // digests of every document saved or seeded
     const photoDigests = new Map();  // photo id -> digest of its bytes
     const stored = new Set();  // photos the host has confirmed, which alone documents may name
