@@ -51,7 +51,8 @@ Status prepareSnapshotFolder(const std::filesystem::path& folder) {
 Result<std::filesystem::path> chooseSnapshotFolder(const std::filesystem::path& dataFolder, std::string_view chosen) {
   const auto fallback = defaultFolder(dataFolder);
   const auto given = chosen.empty() ? fallback : cleanFolderPath(pathFromUtf8(chosen));
-  if (!given.is_absolute()) {
+  // A NUL would end the path early inside the system's calls, so another folder would be used.
+  if (!given.is_absolute() || chosen.find('\0') != std::string_view::npos) {
     return Failure{"\"" + std::string(chosen) +
                    "\" is not a full folder path. Type the whole path of the folder, from its drive or the root."};
   }

@@ -295,10 +295,12 @@ describe('the snapshot folder', () => {
     assert.equal(reply.ok, false);
     assert.ok(reply.error.startsWith(`Vestrolande cannot keep snapshots in ${unwritable}: `), reply.error);
     assert.ok(reply.error.endsWith(' Choose another folder.'), reply.error);
-    assert.deepEqual(await call(host, { action: 'snapshotFolder', payload: 'relative/folder' }), {
-      ok: false,
-      error: '"relative/folder" is not a full folder path. Type the whole path of the folder, from its drive or the root.',
-    });
+    for (const payload of ['relative/folder', `${toHostPath(elsewhere)}\u0000other`]) {
+      assert.deepEqual(await call(host, { action: 'snapshotFolder', payload }), {
+        ok: false,
+        error: `"${payload}" is not a full folder path. Type the whole path of the folder, from its drive or the root.`,
+      }, JSON.stringify(payload));
+    }
     assert.equal(await inUse(), before);
     assert.equal((await call(host, { action: 'takeSnapshot' })).ok, true);
   });
