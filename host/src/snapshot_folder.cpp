@@ -53,8 +53,11 @@ Result<std::filesystem::path> chooseSnapshotFolder(const std::filesystem::path& 
   const auto given = chosen.empty() ? fallback : cleanFolderPath(pathFromUtf8(chosen));
   // A NUL would end the path early inside the system's calls, so another folder would be used.
   if (!given.is_absolute() || chosen.find('\0') != std::string_view::npos) {
-    return Failure{"\"" + std::string(chosen) +
-                   "\" is not a full folder path. Type the whole path of the folder, from its drive or the root."};
+    // Built by appending: GCC 12 wrongly warns of overlapping copies in a chain of + here.
+    std::string message = "\"";
+    message.append(chosen).append(
+        "\" is not a full folder path. Type the whole path of the folder, from its drive or the root.");
+    return Failure{std::move(message)};
   }
   const bool ownAlready = given == fallback || given.filename() == pathFromUtf8(settings::kOwnSnapshotFolder);
   const auto folder = ownAlready ? given : given / pathFromUtf8(settings::kOwnSnapshotFolder);
