@@ -6,16 +6,27 @@ enable_language(RC)
 # Windows 10 API level for Asio and the system headers; the W functions by default.
 target_compile_definitions(vestrolande_core PUBLIC
   _WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
-target_link_libraries(vestrolande_core PUBLIC ws2_32 mswsock bcrypt shell32 user32)
+target_link_libraries(vestrolande_core PUBLIC ws2_32 mswsock bcrypt shell32 user32 ole32)
 
 set_target_properties(vestrolande PROPERTIES OUTPUT_NAME Vestrolande WIN32_EXECUTABLE ON)
 target_link_options(vestrolande PRIVATE -static -static-libgcc -static-libstdc++ $<$<CONFIG:Release,MinSizeRel>:-s>)
 
 # Optimised for size: the host does little work per request, and -Os takes about 410 kB off the
-# executable; dropping the functions and data nothing calls takes 10 kB more. (Link-time
-# optimisation would take more, but MinGW-w64's GCC 12 stops with an internal error on it.)
+# executable. (Link-time optimisation would take more, but MinGW-w64's GCC 12 stops with an
+# internal error on it.)
 target_compile_options(vestrolande_core PUBLIC $<$<CONFIG:Release>:-Os> -ffunction-sections -fdata-sections)
 target_link_options(vestrolande PRIVATE -Wl,--gc-sections)
+
+# Linked by LLVM's lld, through clang's MinGW driver over GCC's own libraries: GNU ld keeps every
+# function that the unwind tables name, so it drops little of what nothing calls, and lld makes
+# the executable about 350 kB smaller. (GCC itself always runs GNU ld, whatever -fuse-ld says.)
+find_program(CLANG_DRIVER clang++ REQUIRED)
+find_program(LLD ld.lld REQUIRED)
+execute_process(COMMAND "${CMAKE_CXX_COMPILER}" -print-libgcc-file-name
+                OUTPUT_VARIABLE libgcc OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+cmake_path(GET libgcc PARENT_PATH gcc_libraries)
+set(CMAKE_CXX_LINK_EXECUTABLE
+    "${CLANG_DRIVER} --target=x86_64-w64-mingw32 -fuse-ld=lld -pthread -L${gcc_libraries} <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
 
 # The icon group: the application icon drawn at seven sizes from its SVG source.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)

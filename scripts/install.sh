@@ -13,7 +13,7 @@ if [ "$purpose" = test ] || [ "$purpose" = bench ]; then
   packages+=(
     libgtest-dev libbenchmark-dev
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 icoutils
-    clang
+    clang lld
     librsvg2-bin fonttools wrk
   )
   command -v node >/dev/null || packages+=(nodejs npm)

@@ -216,6 +216,20 @@
       saveImage: saveImageByDownload,
       open: (url) => api('open', { url }),
       shortcut: () => api('shortcut'),
+      // Snapshots, which only the host keeps: the other back-ends have none of these members.
+      // A record is { id, at, pieces, looks }; `at` is the local time as ISO 8601 without a zone.
+      takeSnapshot: () => api('takeSnapshot'),
+      listSnapshots: () => api('listSnapshots'),
+      restoreSnapshot: (id) => api('restoreSnapshot', { id }),
+      deleteSnapshots: () => api('deleteSnapshots'),
+      snapshotFolder: () => api('snapshotLocation'),
+      // Resolves with the folder now in use; a folder that cannot be written is refused and the
+      // old one stays. An empty path goes back to the default folder.
+      setSnapshotFolder: (folder) => api('snapshotFolder', { payload: folder }),
+      // The system's folder dialog on Windows: the folder picked, or a rejection that contains
+      // "cancel" when the user cancelled it. Elsewhere it is refused with a sentence saying so,
+      // and a typed path goes to setSnapshotFolder.
+      chooseSnapshotFolder: () => api('chooseSnapshotFolder'),
     };
   }
 

@@ -4,8 +4,6 @@
 #   bench/host/kills.sh [rounds]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-scripts/install.sh test
-cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DVESTROLANDE_TESTS=OFF -DVESTROLANDE_BENCH=ON >/dev/null
-cmake --build build/bench --parallel "$(nproc)" >/dev/null
+bench/host/build.sh
 VESTROLANDE_KILL_ROUNDS=${1:-1000} VESTROLANDE_EXE=build/bench/host/vestrolande \
   node --test --test-reporter=spec test/host/durability.test.js

@@ -2,9 +2,7 @@
 # Benchmarks of the host: prints figures; never fails on a number.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-scripts/install.sh test
-cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DVESTROLANDE_TESTS=OFF -DVESTROLANDE_BENCH=ON >/dev/null
-cmake --build build/bench --parallel "$(nproc)" >/dev/null
+bench/host/build.sh
 
 node bench/host/measure.js build/bench/host/vestrolande
 

@@ -1,7 +1,9 @@
-// The action API's wire format: a decoded request encodes and decodes to the same request, and
-// every reply is JSON, whatever bytes its text holds.
+// The action API's wire format: a decoded request encodes and decodes to the same request, a
+// snapshot id is read only when it is a snapshot name, and every reply is JSON, whatever bytes
+// its text holds.
 #include "api_wire.hpp"
 #include "fuzz_support.hpp"
+#include "snapshot_names.hpp"
 
 using json = nlohmann::json;
 
@@ -24,6 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(again && again->action == request->action && again->id == request->id &&
                 again->payload == request->payload && again->url == request->url,
             "a decoded request encodes and decodes to itself", body);
+    // A snapshot file is found by its id: one that reads as a time is written back exactly as sent,
+    // so it holds digits, dashes and a T only and can name no file outside the snapshots.
+    if (const auto time = parseSnapshotId(request->id)) {
+      require(snapshotId(*time) == request->id, "a snapshot id reads back as itself", request->id);
+    }
   }
 
   // The body as an error message and as a value: the reply stays JSON of the right shape.

@@ -1,5 +1,5 @@
 #pragma once
-// The ten actions of the API on the data folder.
+// The actions of the API on the data folder and its snapshots.
 
 #include "api_wire.hpp"
 #include "lifetime.hpp"

@@ -16,7 +16,7 @@ struct ApiRequest {
 
 struct ApiReply {
   bool ok = true;
-  std::optional<nlohmann::json> value;  // absent, never written as null, when there is none
+  std::optional<nlohmann::ordered_json> value;  // absent, never written as null, when there is none
   std::string error;                    // only when ok is false
 };
 
@@ -29,6 +29,6 @@ std::optional<ApiRequest> decodeRequest(std::string_view body);
 // Text that is not valid UTF-8 is written with replacement characters, so the reply stays JSON.
 std::string encodeReply(ApiReply reply);
 
-inline ApiReply replyValue(nlohmann::json value) { return {true, std::move(value), {}}; }
+inline ApiReply replyValue(nlohmann::ordered_json value) { return {true, std::move(value), {}}; }
 inline ApiReply replyNothing() { return {true, std::nullopt, {}}; }
 inline ApiReply replyError(std::string message) { return {false, std::nullopt, std::move(message)}; }

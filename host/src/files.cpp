@@ -1,7 +1,6 @@
 #include "files.hpp"
 
-#include <cerrno>
-#include <fstream>
+#include <algorithm>
 
 #include "paths.hpp"
 #include "platform.hpp"
@@ -15,30 +14,26 @@ Result<std::optional<std::string>> readFile(const std::filesystem::path& file) {
     return Failure{fileProblem("read", file, std::make_error_code(std::errc::is_a_directory))};
   }
 
-  errno = 0;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    const int reason = errno != 0 ? errno : EACCES;
-    return Failure{fileProblem("read", file, std::error_code(reason, std::generic_category()))};
-  }
-  // One read of the size the file had a moment ago, then whatever it has grown by since.
-  std::string content;
-  const auto size = std::filesystem::file_size(file, error);
-  if (!error) {
-    content.resize(static_cast<std::size_t>(size));
-    in.read(content.data(), static_cast<std::streamsize>(size));
-    content.resize(static_cast<std::size_t>(in.gcount()));
-  }
-  if (in) content.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return Failure{fileProblem("read", file, std::make_error_code(std::errc::io_error))};
-  return std::optional<std::string>(std::move(content));
+  auto content = platform::readWhole(file);
+  if (!content) return Failure{content.error()};
+  return std::optional<std::string>(std::move(content).value());
 }
 
 Status writeAtomic(const std::filesystem::path& file, std::string_view bytes) {
-  std::filesystem::path temporary = file;
-  temporary += ".tmp";
+  const std::filesystem::path temporary = pathFromUtf8(utf8FromPath(file) + ".tmp");
   if (auto written = platform::writeFlushed(temporary, bytes); !written) return written;
   return platform::replaceFile(temporary, file);
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    names.push_back(utf8FromPath(entry->path().filename()));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string fileProblem(std::string_view doing, const std::filesystem::path& file,

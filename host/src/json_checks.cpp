@@ -1,5 +1,6 @@
 #include "json_checks.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -11,7 +12,6 @@
 using json = nlohmann::json;
 
 namespace {
-
 
 // The code unit of a `\uXXXX` escape starting at `at`, if there is one.
 std::optional<unsigned> escapeAt(std::string_view text, std::size_t at) {
@@ -66,17 +66,22 @@ std::optional<std::string> withLoneSurrogatesReplaced(std::string_view text) {
 }
 
 template <class Check>
-bool checkTolerantly(std::string_view text, Check check) {
+auto checkTolerantly(std::string_view text, Check check) {
   if (const auto fixed = withLoneSurrogatesReplaced(text)) return check(std::string_view(*fixed));
   return check(text);
 }
 
-// Follows the top-level keys that the save check looks at; the last occurrence of a key counts.
-class SaveCheckReader : public json::json_sax_t {
+// Reads in one pass what the host looks at in a wardrobe document: the three keys of the save
+// check, the counts of pieces and looks, and the photos that the pieces' `photo` and `original`
+// hold. For each top-level key the last occurrence counts, as a browser reads the document; the
+// photos come from every occurrence, so none is missed.
+class WardrobeReader : public json::json_sax_t {
  public:
+  bool topIsObject = false;
   bool appOk = false;
   bool versionOk = false;
   bool itemsOk = false;
+  WardrobeSummary summary;
 
   bool null() override { return value(Kind::Other); }
   bool boolean(bool) override { return value(Kind::Other); }
@@ -85,6 +90,7 @@ class SaveCheckReader : public json::json_sax_t {
   bool number_float(number_float_t, const string_t&) override { return value(Kind::Other); }
   bool binary(binary_t&) override { return value(Kind::Other); }
   bool string(string_t& text) override {
+    if (depth_ == 3 && list_ == Key::Items && pieceKeyNamesPhoto_ && isPhotoId(text)) summary.photoIds.push_back(text);
     return value(text == settings::kAppName ? Kind::AppName : Kind::Other);
   }
   bool start_object(std::size_t) override {
@@ -98,31 +104,62 @@ class SaveCheckReader : public json::json_sax_t {
     ++depth_;
     return true;
   }
-  bool end_object() override { return --depth_ >= 0; }
-  bool end_array() override { return --depth_ >= 0; }
+  bool end_object() override { return end(); }
+  bool end_array() override { return end(); }
   bool key(string_t& name) override {
-    if (depth_ == 1) key_ = name == "app" ? Key::App : name == "version" ? Key::Version : name == "items" ? Key::Items : Key::None;
+    if (depth_ == 1) {
+      key_ = name == "app"       ? Key::App
+             : name == "version" ? Key::Version
+             : name == "items"   ? Key::Items
+             : name == "looks"   ? Key::Looks
+                                 : Key::None;
+    }
+    if (depth_ == 3) pieceKeyNamesPhoto_ = name == "photo" || name == "original";
     return true;
   }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
-  bool topIsObject = false;
-
  private:
   enum class Kind { AppName, One, Array, Other };
-  enum class Key { None, App, Version, Items };
+  enum class Key { None, App, Version, Items, Looks };
   int depth_ = 0;
-  Key key_ = Key::None;
+  Key key_ = Key::None;   // the top-level key whose value comes next
+  Key list_ = Key::None;  // the top-level array being read
+  bool pieceKeyNamesPhoto_ = false;
 
   bool value(Kind kind) {
-    if (depth_ != 1) return true;
-    if (key_ == Key::App) appOk = kind == Kind::AppName;
-    if (key_ == Key::Version) versionOk = kind == Kind::One;
-    if (key_ == Key::Items) itemsOk = kind == Kind::Array;
-    key_ = Key::None;
+    if (depth_ == 1) {
+      if (key_ == Key::App) appOk = kind == Kind::AppName;
+      if (key_ == Key::Version) versionOk = kind == Kind::One;
+      if (key_ == Key::Items) {
+        itemsOk = kind == Kind::Array;
+        summary.pieces = 0;
+      }
+      if (key_ == Key::Looks) summary.looks = 0;
+      list_ = kind == Kind::Array ? key_ : Key::None;
+      key_ = Key::None;
+    } else if (depth_ == 2) {
+      if (list_ == Key::Items) ++summary.pieces;
+      if (list_ == Key::Looks) ++summary.looks;
+    }
+    if (depth_ == 3) pieceKeyNamesPhoto_ = false;
     return true;
   }
+
+  bool end() {
+    if (--depth_ == 1) list_ = Key::None;
+    return depth_ >= 0;
+  }
 };
+
+// The reader after a whole document; nothing when `text` is not one well-formed JSON text.
+std::optional<WardrobeReader> readWardrobe(std::string_view text) {
+  return checkTolerantly(text, [](std::string_view candidate) -> std::optional<WardrobeReader> {
+    WardrobeReader reader;
+    if (!json::sax_parse(candidate.begin(), candidate.end(), &reader)) return std::nullopt;
+    return reader;
+  });
+}
 
 }  // namespace
 
@@ -131,9 +168,15 @@ bool isWellFormedJson(std::string_view text) {
 }
 
 bool passesSaveCheck(std::string_view text) {
-  return checkTolerantly(text, [](std::string_view candidate) {
-    SaveCheckReader reader;
-    if (!json::sax_parse(candidate.begin(), candidate.end(), &reader)) return false;
-    return reader.topIsObject && reader.appOk && reader.versionOk && reader.itemsOk;
-  });
+  const auto reader = readWardrobe(text);
+  return reader && reader->topIsObject && reader->appOk && reader->versionOk && reader->itemsOk;
+}
+
+std::optional<WardrobeSummary> summarizeWardrobe(std::string_view text) {
+  auto reader = readWardrobe(text);
+  if (!reader || !reader->topIsObject) return std::nullopt;
+  auto& ids = reader->summary.photoIds;
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return std::move(reader->summary);
 }

@@ -45,7 +45,7 @@ struct Lifetime {
   std::atomic<std::int64_t> goodbye{0};   // last accepted goodbye beacon
   std::atomic<std::int32_t> quit{0};      // set when the window this host opened has closed
   std::atomic<std::shared_ptr<platform::Process>> windowProcess;
-  std::mutex saveLock;  // held by a save for its whole run; shutdown waits on it
+  std::mutex saveLock;  // held by a save or a snapshot action for its whole run; shutdown waits on it
 };
 
 // The watchdog's rules as a state machine: one `check` per cycle.

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdio>
-#include <iostream>
 #include <thread>
 
 #include "fatal.hpp"
@@ -25,10 +24,7 @@ Result<std::filesystem::path> chooseDataFolder(const std::string& dataFlag) {
   std::error_code error;
   const auto absolute = std::filesystem::absolute(pathFromUtf8(dataFlag), error);
   if (error) return Failure{error.message()};
-  // Cleaned as well, so the folder reads the same wherever it is reported.
-  auto cleaned = absolute.lexically_normal();
-  if (!cleaned.has_filename() && cleaned != cleaned.root_path()) cleaned = cleaned.parent_path();
-  return cleaned;
+  return cleanFolderPath(absolute);
 }
 
 std::string windowAddress(std::uint16_t port) { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
@@ -42,11 +38,11 @@ int main(int argc, char** argv) {
   const FlagsOutcome parsed =
       parseFlags(std::vector<std::string>(arguments.begin() + std::min<std::size_t>(arguments.size(), 1), arguments.end()));
   if (parsed.kind == FlagsOutcome::Kind::Help) {
-    std::cerr << usageText(programName);
+    std::fputs(usageText(programName).c_str(), stderr);
     return 0;
   }
   if (parsed.kind == FlagsOutcome::Kind::Invalid) {
-    std::cerr << parsed.complaint << "\n" << usageText(programName);
+    std::fputs((parsed.complaint + "\n" + usageText(programName)).c_str(), stderr);
     return 2;
   }
   const Flags& flags = parsed.flags;
@@ -93,7 +89,8 @@ int main(int argc, char** argv) {
 
   const std::string address = windowAddress(server->port());
   if (flags.serve) {
-    std::cout << address << "\ndata: " << utf8FromPath(host.dataFolder) << std::endl;
+    std::fputs((address + "\ndata: " + utf8FromPath(host.dataFolder) + "\n").c_str(), stdout);
+    std::fflush(stdout);
     for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
   }
 

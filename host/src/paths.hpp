@@ -1,16 +1,20 @@
 #pragma once
 // Paths are UTF-8 text inside the host; these convert at the edge to the system's own form,
 // which on Windows is UTF-16 (a plain std::string would go through the ANSI code page there).
+// Each platform file defines them with the system's own conversion.
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-inline std::filesystem::path pathFromUtf8(std::string_view text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
+std::filesystem::path pathFromUtf8(std::string_view text);
 
-inline std::string utf8FromPath(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
+std::string utf8FromPath(const std::filesystem::path& path);
+
+// A folder's path written one way: `.` and `..` resolved lexically and no trailing separator,
+// so that it reads the same wherever it is reported.
+inline std::filesystem::path cleanFolderPath(const std::filesystem::path& folder) {
+  auto cleaned = folder.lexically_normal();
+  if (!cleaned.has_filename() && cleaned != cleaned.root_path()) cleaned = cleaned.parent_path();
+  return cleaned;
 }

@@ -64,6 +64,16 @@ std::optional<PhotoFile> readPhoto(const std::filesystem::path& folder, std::str
   return std::nullopt;
 }
 
+std::optional<std::filesystem::path> photoFileOf(const std::filesystem::path& folder, std::string_view id) {
+  if (!isPhotoId(id)) return std::nullopt;
+  for (const auto& format : kFormats) {
+    auto file = photoFile(folder, id, format.extension);
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(file, ignored)) return file;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> getPhoto(const std::filesystem::path& folder, std::string_view id) {
   const auto photo = readPhoto(folder, id);
   if (!photo) return std::nullopt;
@@ -90,15 +100,8 @@ std::optional<std::string> photoIdOfFile(std::string_view fileName) {
 }
 
 std::vector<std::string> listPhotos(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-       entry.increment(error)) {
-    names.push_back(utf8FromPath(entry->path().filename()));
-  }
-  std::sort(names.begin(), names.end());
   std::vector<std::string> ids;
-  for (const auto& name : names) {
+  for (const auto& name : namesIn(folder)) {
     if (auto id = photoIdOfFile(name)) ids.push_back(std::move(*id));
   }
   return ids;

@@ -20,6 +20,9 @@ struct PhotoFile {
 // The bytes of the photo stored under `id`; nothing for an id that breaks the rule or has no file.
 std::optional<PhotoFile> readPhoto(const std::filesystem::path& folder, std::string_view id);
 
+// The file that holds the photo `id` in `folder`: <id>.png, <id>.jpg or <id>.webp.
+std::optional<std::filesystem::path> photoFileOf(const std::filesystem::path& folder, std::string_view id);
+
 // The photo stored under `id` as a data URL; nothing for an id that breaks the rule or has no file.
 std::optional<std::string> getPhoto(const std::filesystem::path& folder, std::string_view id);
 

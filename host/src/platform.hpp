@@ -3,8 +3,10 @@
 // platform_posix.cpp and platform_windows.cpp each implement all of it; nothing else
 // in the host includes a system header.
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +29,9 @@ Result<std::filesystem::path> defaultDataFolder();
 // Creates `folder` and every missing parent, owner-only where the system has permission bits.
 Status createPrivateFolders(const std::filesystem::path& folder);
 
+// The whole content of `file`, read in one go where its size allows.
+Result<std::string> readWhole(const std::filesystem::path& file);
+
 // Writes `bytes` to `file` (created owner-only, or truncated) and flushes them to the disk.
 Status writeFlushed(const std::filesystem::path& file, std::string_view bytes);
 
@@ -37,6 +42,9 @@ Status replaceFile(const std::filesystem::path& from, const std::filesystem::pat
 Status secureRandom(std::span<unsigned char> out);
 
 int currentProcessId();
+
+// The local wall-clock time, counted in seconds as if it were UTC (see snapshot_names.hpp).
+std::chrono::sys_seconds localNow();
 
 // Lets the allocator keep freed blocks of a few megabytes for the next request instead of
 // returning them to the system at once, which made every photo answer fault its pages in anew.
@@ -77,6 +85,10 @@ bool isLaunchable(const std::filesystem::path& file);
 
 // Hands `url` to the user's default browser; succeeds once the opener has started.
 Status openDefault(const std::string& url);
+
+// Lets the user pick a folder in the system's own folder dialog, opened at `start` when it
+// exists: the folder picked, nothing when the user cancelled, or why no dialog can be shown.
+Result<std::optional<std::filesystem::path>> pickFolder(const std::filesystem::path& start);
 
 // Adds Vestrolande to the system's application menu; gives the menu's name for the user
 // ("Start menu") or why it failed.

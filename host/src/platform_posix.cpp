@@ -12,9 +12,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <cstdlib>
-#include <iostream>
 #include <mutex>
 #include <thread>
 
@@ -25,6 +27,11 @@
 #include "shortcut_script.hpp"
 
 extern char** environ;
+
+// Linux paths are bytes, which the host keeps as UTF-8.
+std::filesystem::path pathFromUtf8(std::string_view text) { return std::filesystem::path(std::string(text)); }
+
+std::string utf8FromPath(const std::filesystem::path& path) { return path.native(); }
 
 namespace platform {
 namespace {
@@ -152,6 +159,31 @@ Status createPrivateFolders(const std::filesystem::path& folder) {
   return success();
 }
 
+Result<std::string> readWhole(const std::filesystem::path& file) {
+  const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return Failure{fileProblem("read", file, lastError())};
+  // One read of the size the file has now, then whatever it has grown by since.
+  std::string content;
+  struct stat info {};
+  if (::fstat(descriptor, &info) == 0 && info.st_size > 0) content.reserve(static_cast<std::size_t>(info.st_size) + 1);
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == content.size()) content.resize(std::max<std::size_t>(content.capacity(), filled + 65536));
+    const ssize_t count = ::read(descriptor, content.data() + filled, content.size() - filled);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      const auto error = lastError();
+      ::close(descriptor);
+      return Failure{fileProblem("read", file, error)};
+    }
+    if (count == 0) break;
+    filled += static_cast<std::size_t>(count);
+  }
+  ::close(descriptor);
+  content.resize(filled);
+  return content;
+}
+
 Status writeFlushed(const std::filesystem::path& file, std::string_view bytes) {
   const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (descriptor < 0) return Failure{fileProblem("write", file, lastError())};
@@ -201,6 +233,17 @@ Status secureRandom(std::span<unsigned char> out) {
 
 int currentProcessId() { return static_cast<int>(::getpid()); }
 
+std::chrono::sys_seconds localNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  const std::chrono::year_month_day date{std::chrono::year(local.tm_year + 1900),
+                                         std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
+                                         std::chrono::day(static_cast<unsigned>(local.tm_mday))};
+  return std::chrono::sys_days(date) + std::chrono::hours(local.tm_hour) + std::chrono::minutes(local.tm_min) +
+         std::chrono::seconds(std::min(local.tm_sec, 59));  // a leap second counts as the one before
+}
+
 void keepFreedMemoryForReuse() {
 #if defined(__GLIBC__)
   // Photos travel as data URLs of a few hundred kilobytes to a few megabytes; blocks up to
@@ -219,7 +262,7 @@ Result<std::filesystem::path> executablePath() {
 }
 
 void showFatal(const std::string& message) {
-  std::cerr << message << std::endl;
+  std::fprintf(stderr, "%s\n", message.c_str());
   const auto command = dialogCommand(message);
   if (!command) return;
   const auto started = spawnQuietly(command->front(), {command->begin() + 1, command->end()});
@@ -253,6 +296,10 @@ Status openDefault(const std::string& url) {
   // Reaped in the background so it leaves no zombie behind.
   std::thread([pid = started.value()] { PosixProcess(pid).waitForExit(); }).detach();
   return success();
+}
+
+Result<std::optional<std::filesystem::path>> pickFolder(const std::filesystem::path&) {
+  return Failure{"A folder dialog is not available here: type the folder's full path instead."};
 }
 
 Result<std::string> addShortcut() {

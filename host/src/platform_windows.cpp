@@ -5,9 +5,9 @@
 #include <windows.h>
 #include <bcrypt.h>
 #include <shellapi.h>
+#include <shobjidl.h>
 
 #include <cstdio>
-#include <iostream>
 #include <system_error>
 
 #include "files.hpp"
@@ -16,10 +16,9 @@
 #include "shortcut_script.hpp"
 #include "windows_command_line.hpp"
 
-namespace platform {
 namespace {
 
-std::wstring wide(std::string_view text) {
+std::wstring wideFromUtf8(std::string_view text) {
   if (text.empty()) return {};
   const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring out(static_cast<std::size_t>(size), L'\0');
@@ -27,7 +26,7 @@ std::wstring wide(std::string_view text) {
   return out;
 }
 
-std::string utf8(std::wstring_view text) {
+std::string utf8FromWide(std::wstring_view text) {
   if (text.empty()) return {};
   const int size =
       WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
@@ -35,6 +34,21 @@ std::string utf8(std::wstring_view text) {
   WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
   return out;
 }
+
+}  // namespace
+
+// Through the system's own conversion: the standard library's would bring in its whole locale
+// machinery, a fifth of the executable.
+std::filesystem::path pathFromUtf8(std::string_view text) { return std::filesystem::path(wideFromUtf8(text)); }
+
+std::string utf8FromPath(const std::filesystem::path& path) { return utf8FromWide(path.native()); }
+
+namespace platform {
+namespace {
+
+std::wstring wide(std::string_view text) { return wideFromUtf8(text); }
+
+std::string utf8(std::wstring_view text) { return utf8FromWide(text); }
 
 // Bytes another program wrote: UTF-8 when they read as such (plain ASCII does), else text in the
 // console's code page, which is what Windows PowerShell writes to a pipe.
@@ -248,6 +262,70 @@ std::optional<std::wstring> finalPath(const std::wstring& path) {
   return withoutVerbatimPrefix(std::move(resolved));
 }
 
+// A COM interface pointer, released when it goes.
+template <class Interface>
+class Held {
+ public:
+  Held() = default;
+  ~Held() {
+    if (pointer_ != nullptr) pointer_->Release();
+  }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  Interface* get() const { return pointer_; }
+  Interface* operator->() const { return pointer_; }
+  Interface** out() { return &pointer_; }
+
+ private:
+  Interface* pointer_ = nullptr;
+};
+
+// COM for the calling thread while it lives; a request thread sets it up for one dialog.
+class ComApartment {
+ public:
+  ComApartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+  ~ComApartment() {
+    if (SUCCEEDED(result_)) CoUninitialize();
+  }
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+  HRESULT result() const { return result_; }
+
+ private:
+  HRESULT result_;
+};
+
+// An invisible window that stays above others, to own a dialog: the host's own window is the
+// browser's, in another process, so without it the dialog could open behind that window. It
+// sits at the middle of the window in front (the browser's, whose page asked), where a dialog
+// centres itself on its owner.
+class TopmostOwner {
+ public:
+  TopmostOwner() {
+    RECT front{};
+    const HWND foreground = GetForegroundWindow();
+    const bool placed = foreground != nullptr && GetWindowRect(foreground, &front);
+    const int x = placed ? (front.left + front.right) / 2 : CW_USEDEFAULT;
+    const int y = placed ? (front.top + front.bottom) / 2 : CW_USEDEFAULT;
+    window_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"STATIC", L"Vestrolande", WS_POPUP, x, y, 0, 0,
+                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (window_ != nullptr) SetForegroundWindow(window_);
+  }
+  ~TopmostOwner() {
+    if (window_ != nullptr) DestroyWindow(window_);
+  }
+  TopmostOwner(const TopmostOwner&) = delete;
+  TopmostOwner& operator=(const TopmostOwner&) = delete;
+  HWND window() const { return window_; }
+
+ private:
+  HWND window_ = nullptr;
+};
+
+std::string comProblem(HRESULT result) {
+  return "The folder dialog could not be shown: " + windowsError(static_cast<DWORD>(result)).message() + ".";
+}
+
 }  // namespace
 
 std::string_view name() { return "windows"; }
@@ -285,6 +363,32 @@ Status createPrivateFolders(const std::filesystem::path& folder) {
     return Failure{"Could not create " + utf8FromPath(*it) + ": " + windowsError(code).message() + "."};
   }
   return success();
+}
+
+Result<std::string> readWhole(const std::filesystem::path& file) {
+  // Shared for deletion too, so a save may rename a new file over this one while it is read.
+  HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return Failure{fileProblem("read", file, lastError())};
+  std::string content;
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(handle, &size) && size.QuadPart > 0) content.reserve(static_cast<std::size_t>(size.QuadPart) + 1);
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == content.size()) content.resize(std::max<std::size_t>(content.capacity(), filled + 65536));
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(content.size() - filled, 1u << 30));
+    DWORD count = 0;
+    if (!ReadFile(handle, content.data() + filled, chunk, &count, nullptr)) {
+      const auto error = lastError();
+      CloseHandle(handle);
+      return Failure{fileProblem("read", file, error)};
+    }
+    if (count == 0) break;
+    filled += count;
+  }
+  CloseHandle(handle);
+  content.resize(filled);
+  return content;
 }
 
 Status writeFlushed(const std::filesystem::path& file, std::string_view bytes) {
@@ -339,6 +443,15 @@ Status secureRandom(std::span<unsigned char> out) {
 
 int currentProcessId() { return static_cast<int>(GetCurrentProcessId()); }
 
+std::chrono::sys_seconds localNow() {
+  SYSTEMTIME local{};
+  GetLocalTime(&local);
+  const std::chrono::year_month_day date{std::chrono::year(local.wYear), std::chrono::month(local.wMonth),
+                                         std::chrono::day(local.wDay)};
+  return std::chrono::sys_days(date) + std::chrono::hours(local.wHour) + std::chrono::minutes(local.wMinute) +
+         std::chrono::seconds(local.wSecond);
+}
+
 // The Windows heap keeps its own policy for freed blocks; nothing is tuned there.
 void keepFreedMemoryForReuse() {}
 
@@ -359,7 +472,7 @@ Result<std::filesystem::path> executablePath() {
 
 void showFatal(const std::string& message) {
   // Standard error exists only when a caller redirected it; the message box is what a user sees.
-  std::cerr << message << std::endl;
+  std::fprintf(stderr, "%s\n", message.c_str());
   MessageBoxW(nullptr, wide(message).c_str(), L"Vestrolande", MB_OK | MB_ICONERROR);
 }
 
@@ -397,6 +510,38 @@ Status openDefault(const std::string& url) {
   if (!started) return Failure{"Could not open the link: rundll32.exe could not be started: " + started.error() + "."};
   // The handle closes here; the opener runs on by itself.
   return success();
+}
+
+Result<std::optional<std::filesystem::path>> pickFolder(const std::filesystem::path& start) {
+  const ComApartment apartment;
+  if (FAILED(apartment.result())) return Failure{comProblem(apartment.result())};
+  Held<IFileOpenDialog> dialog;
+  // The ids through __uuidof, which the headers define: the uuid library's named ones would bring
+  // all its ids, some 90 kB.
+  HRESULT result = CoCreateInstance(__uuidof(FileOpenDialog), nullptr, CLSCTX_INPROC_SERVER,
+                                    __uuidof(IFileOpenDialog), reinterpret_cast<void**>(dialog.out()));
+  if (FAILED(result)) return Failure{comProblem(result)};
+  FILEOPENDIALOGOPTIONS options = 0;
+  dialog->GetOptions(&options);
+  dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
+  dialog->SetTitle(L"Choose a folder for Vestrolande's snapshots");
+  Held<IShellItem> opening;
+  if (SUCCEEDED(SHCreateItemFromParsingName(start.c_str(), nullptr, __uuidof(IShellItem),
+                                            reinterpret_cast<void**>(opening.out())))) {
+    dialog->SetFolder(opening.get());
+  }
+
+  const TopmostOwner owner;
+  result = dialog->Show(owner.window());
+  if (result == HRESULT_FROM_WIN32(ERROR_CANCELLED)) return std::optional<std::filesystem::path>{};
+  if (FAILED(result)) return Failure{comProblem(result)};
+  Held<IShellItem> picked;
+  if (result = dialog->GetResult(picked.out()); FAILED(result)) return Failure{comProblem(result)};
+  wchar_t* path = nullptr;
+  if (result = picked->GetDisplayName(SIGDN_FILESYSPATH, &path); FAILED(result)) return Failure{comProblem(result)};
+  std::filesystem::path folder(path);
+  CoTaskMemFree(path);
+  return std::optional<std::filesystem::path>(std::move(folder));
 }
 
 Result<std::string> addShortcut() {

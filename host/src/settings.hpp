@@ -37,4 +37,18 @@ inline constexpr std::string_view kInstanceFile = "instance.json";
 inline constexpr std::string_view kPhotosFolder = "photos";
 inline constexpr std::string_view kWindowProfileFolder = "window";
 
+// Snapshots: <folder>/snapshots/<name>.json and <folder>/photos/, the folder being backups/ in the
+// data folder unless the user chose one, which snapshot-folder.json in the data folder records.
+// A chosen folder holds a folder of Vestrolande's own, so that pruning and "Delete all snapshots"
+// never touch the user's own files there.
+inline constexpr std::string_view kDefaultSnapshotFolder = "backups";
+inline constexpr std::string_view kSnapshotFolderChoiceFile = "snapshot-folder.json";
+inline constexpr std::string_view kOwnSnapshotFolder = "Vestrolande snapshots";
+inline constexpr std::string_view kSnapshotFiles = "snapshots";
+inline constexpr std::string_view kSnapshotPhotos = "photos";
+// How many are kept: restic's --keep-daily 7 --keep-weekly 4 --keep-monthly 12.
+inline constexpr int kDailySnapshotsKept = 7;
+inline constexpr int kWeeklySnapshotsKept = 4;
+inline constexpr int kMonthlySnapshotsKept = 12;
+
 }  // namespace settings

@@ -56,3 +56,40 @@ TEST(WellFormedJson, AcceptsOneJsonTextOfAnyKind) {
 }
 
 }  // namespace
+
+TEST(WardrobeSummary, CountsPiecesAndLooksAndCollectsThePiecesPhotos) {
+  struct Case {
+    std::string_view document;
+    std::optional<WardrobeSummary> summary;
+  };
+  using Ids = std::vector<std::string>;
+  const Case cases[] = {
+      {R"({"app":"Vestrolande","version":1,"items":[]})", WardrobeSummary{0, 0, {}}},
+      {R"({"items":[{"id":"a","photo":"p2","original":"o2"},{"id":"b","photo":null,"original":null}],
+          "looks":[{"itemIds":["a"]},{"itemIds":[]},{}]})",
+       WardrobeSummary{2, 3, Ids{"o2", "p2"}}},
+      // The same photo twice is one photo; a value that breaks the id rule names none.
+      {R"({"items":[{"photo":"p1"},{"photo":"p1","original":"../x"},{"photo":"a.png"},{"photo":7},
+          {"photo":""},{"original":"o1"}]})",
+       WardrobeSummary{6, 0, Ids{"o1", "p1"}}},
+      // Only the pieces' own keys name photos: not a look's, not one nested deeper, not the document's.
+      {R"({"photo":"t1","items":[{"cells":{"photo":"n1"},"colors":[{"photo":"n2"}]}],
+          "looks":[{"photo":"l1"}],"plans":{"2026-01-02":{"photo":"d1"}}})",
+       WardrobeSummary{1, 1, {}}},
+      {R"({"items":[["photo","x1"]],"looks":{"a":1}})", WardrobeSummary{1, 0, {}}},
+      // The last occurrence of a list counts, as a browser reads the document; photos from both.
+      {R"({"items":[{"photo":"p1"},{}],"items":[{"photo":"p2"}]})", WardrobeSummary{1, 0, Ids{"p1", "p2"}}},
+      {R"({"items":[{"name":"Scarf \ud83e","photo":"p1"}]})", WardrobeSummary{1, 0, Ids{"p1"}}},
+      {R"({"items":[{"photo":"p1"}]})" " trailing", std::nullopt},
+      {R"([{"items":[]}])", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto summary = summarizeWardrobe(c.document);
+    ASSERT_EQ(summary.has_value(), c.summary.has_value()) << c.document;
+    if (!summary) continue;
+    EXPECT_EQ(summary->pieces, c.summary->pieces) << c.document;
+    EXPECT_EQ(summary->looks, c.summary->looks) << c.document;
+    EXPECT_EQ(summary->photoIds, c.summary->photoIds) << c.document;
+  }
+}

@@ -6,18 +6,10 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { startHost, freshFolder } = require('../support/host-process');
 const { api } = require('../support/raw-http');
+const { seededRandom } = require('../support/seeded-random');
 
 // CI's count; VESTROLANDE_KILL_ROUNDS=1000 (bench/host/kills.sh) runs the long version.
 const ROUNDS = Number(process.env.VESTROLANDE_KILL_ROUNDS || 100);
-
-// A seeded generator, so a failing round can be replayed.
-function random(seed) {
-  let state = seed >>> 0;
-  return () => {
-    state = (state * 1664525 + 1013904223) >>> 0;
-    return state / 2 ** 32;
-  };
-}
 
 // Payloads run to 600 kB each, so only their digests are kept: thousands of rounds fit.
 const digest = (text) => crypto.createHash('sha256').update(text).digest('base64');
@@ -25,7 +17,7 @@ const digest = (text) => crypto.createHash('sha256').update(text).digest('base64
 describe('durability', () => {
   it(`keeps wardrobe.json whole through ${ROUNDS} kills during large saves`, async (t) => {
     const dataDir = freshFolder();
-    const next = random(20261215);
+    const next = seededRandom(20261215);
     const sent = new Set();
     const damaged = [];
     const wardrobe = path.join(dataDir, 'wardrobe.json');

@@ -125,6 +125,43 @@ test('desktop replies: value or null, the host\'s error, the refusal text, netwo
   }
 });
 
+test('snapshots: the desktop client\'s requests and results; no other back-end has them', async () => {
+  const record = { id: '2026-01-02T200304', at: '2026-01-02T20:03:04', pieces: 3, looks: 1 };
+  const replies = {
+    takeSnapshot: { ok: true, value: record },
+    listSnapshots: { ok: true, value: [record] },
+    restoreSnapshot: { ok: false, error: 'No such snapshot' },
+    deleteSnapshots: { ok: true, value: true },
+    snapshotLocation: { ok: true, value: 'C:\\Users\\Zoë\\AppData\\Roaming\\Vestrolande\\backups' },
+    snapshotFolder: { ok: true, value: 'D:\\Backups\\Vestrolande snapshots' },
+    chooseSnapshotFolder: { ok: false, error: 'The folder choice was cancelled.' },
+  };
+  const page = loadStore({ token: TOKEN, reply: (body) => Promise.resolve(Response.json(replies[body.action])) });
+  const s = page.store;
+  assert.deepEqual(await s.takeSnapshot(), record);
+  assert.deepEqual(await s.listSnapshots(), [record]);
+  await assert.rejects(s.restoreSnapshot('../x'), { message: 'No such snapshot' });
+  assert.equal(await s.deleteSnapshots(), true);
+  assert.equal(await s.snapshotFolder(), 'C:\\Users\\Zoë\\AppData\\Roaming\\Vestrolande\\backups');
+  assert.equal(await s.setSnapshotFolder('D:\\Backups'), 'D:\\Backups\\Vestrolande snapshots');
+  await assert.rejects(s.chooseSnapshotFolder(), (error) => /cancel/i.test(error.message));
+  assert.deepEqual(page.fetches.map((f) => f.init.body), [
+    '{"action":"takeSnapshot"}',
+    '{"action":"listSnapshots"}',
+    '{"action":"restoreSnapshot","id":"../x"}',
+    '{"action":"deleteSnapshots"}',
+    '{"action":"snapshotLocation"}',
+    '{"action":"snapshotFolder","payload":"D:\\\\Backups"}',
+    '{"action":"chooseSnapshotFolder"}',
+  ]);
+
+  const members = ['takeSnapshot', 'listSnapshots', 'restoreSnapshot', 'deleteSnapshots', 'snapshotFolder',
+    'setSnapshotFolder', 'chooseSnapshotFolder'];
+  for (const store of [loadStore({ token: '' }).store, loadStore({ bridge: { postMessage() {} } }).store]) {
+    assert.deepEqual(members.filter((name) => name in store), [], store.kind);
+  }
+});
+
 test('a save goes with keep-alive below 60,000 characters, unless its body would exceed the browser\'s keep-alive budget', async () => {
   const page = loadStore({ token: TOKEN });
   const doc = (length, filler = 'a') => {

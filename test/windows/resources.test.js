@@ -45,7 +45,7 @@ describe('the Windows executable', () => {
     const dlls = [...headers.matchAll(/DLL Name: (\S+)/g)].map((match) => match[1].toLowerCase());
     assert.ok(dlls.includes('kernel32.dll'));
     const system = new Set(['kernel32.dll', 'user32.dll', 'shell32.dll', 'msvcrt.dll', 'ws2_32.dll', 'mswsock.dll',
-      'bcrypt.dll', 'advapi32.dll']);
+      'bcrypt.dll', 'advapi32.dll', 'ole32.dll']);
     assert.deepEqual(dlls.filter((dll) => !system.has(dll)), [], 'only DLLs that come with Windows');
   });
 

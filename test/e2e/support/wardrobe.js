@@ -22,19 +22,14 @@ async function garmentFiles(page, count, { width = 320, height = 240, prefix = '
   }));
 }
 
-// Every stored photo id: the files of the host's photo folder, or the keys of the database.
+// Every stored photo id: the files of the host's photo folder (not the copies its snapshots
+// keep in backups/), or the keys of the database.
 async function storedPhotoIds(page, host) {
   if (host) {
-    const found = [];
-    const walk = (dir) => {
-      for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
-        const full = path.join(dir, entry.name);
-        if (entry.isDirectory()) walk(full);
-        else if (/^[po][A-Za-z0-9_-]+\.(png|jpg|webp)$/.test(entry.name)) found.push(entry.name.replace(/\.\w+$/, ''));
-      }
-    };
-    walk(host.dataDir);
-    return found.sort();
+    return fs.readdirSync(path.join(host.dataDir, 'photos'))
+      .filter((name) => /^[po][A-Za-z0-9_-]+\.(png|jpg|webp)$/.test(name))
+      .map((name) => name.replace(/\.\w+$/, ''))
+      .sort();
   }
   return page.evaluate(() => new Promise((resolve, reject) => {
     const open = indexedDB.open('vestrolande', 1);
