@@ -286,6 +286,37 @@
       if (!blocked) save();
       throw err;
     }
+    adopt(doc);
+  }
+
+  /**
+   * Lets `change` replace the stored document itself (the host restoring a snapshot), with every
+   * change of this page written first and none written while it runs; then reads what it left
+   * and makes it the document in use, as after a restore. A failure changes nothing here.
+   */
+  async function replaceStored(change) {
+    await flush();
+    const wasBlocked = blocked;
+    const before = revision;
+    blocked = true;
+    let doc;
+    try {
+      await change();
+      doc = QuenEngine.validate(JSON.parse(await QuenStore.loadState()));
+    } catch (err) {
+      blocked = wasBlocked;
+      // Changes made meanwhile were held back; they are written now.
+      if (!blocked && revision !== before) save();
+      throw err;
+    }
+    // The stored text is the restored one: writing it again would put it in the place of the one it replaced.
+    clearTimeout(saveTimer);
+    saveTimer = null;
+    adopt(doc);
+  }
+
+  // The new document is the one in use: each part lets go of what it held of the old one.
+  function adopt(doc) {
     state = doc;
     revision += 1;
     generation += 1;
@@ -467,7 +498,7 @@
     get generation() { return generation; },
     locks,
     parts,
-    save, flush, deleteAfterSave, fewAtOnce, replaceDocument,
+    save, flush, deleteAfterSave, fewAtOnce, replaceDocument, replaceStored,
     banner, toast, openDialog, confirmBox, promptBox, dateBox, dialogOpen,
     pictures, pictureOf, fullPicture, isCut,
     go, renderAll, renderNet,
@@ -631,6 +662,7 @@
     // chosen while the wardrobe loaded stays, drawn again with what loaded.
     go(view);
     parts.forecast.onOpen();
+    parts.snapshots.remindOnOpen();
   }
 
   boot();

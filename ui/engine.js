@@ -188,8 +188,14 @@
     const washDays = cleanWashDays(s.washDays);
     if (washDays) settings.washDays = washDays;
     if (flag(s.washWorn)) settings.washWorn = true;
+    // When a backup file was last exported, and when the page last said it was time for one.
+    for (const key of ['backupExported', 'backupReminded']) if (isTime(s[key])) settings[key] = s[key];
     return settings;
   }
+
+  /** A moment written as an ISO 8601 date and time, as toISOString writes it. */
+  const isTime = (v) => typeof v === 'string' && /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{1,3})?Z$/.test(v) &&
+    Number.isFinite(Date.parse(v));
 
   // Days a piece of each category stays in the wash, 0 for a category never washed; only the
   // categories given are kept, the others follow the interface's defaults.

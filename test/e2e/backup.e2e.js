@@ -6,7 +6,7 @@ const path = require('node:path');
 const { test, expect } = require('./support/fixtures');
 const {
   realPhoto, TINY_PNG, piece, wardrobe, start, seedWardrobe, storedPhotos, storedDocument, seed, stored,
-  pickFile, download, toastText, answerConfirm, failingStore,
+  pickFile, download, toastText, answerConfirm, failingStore, wipedText,
 } = require('./support/backups');
 const { FORECAST } = require('./support/network');
 
@@ -145,7 +145,9 @@ for (const opening of ['files', 'served']) {
       await page.locator('#wipe').click();
       expect(await answerConfirm(page, false)).toEqual({
         title: 'Delete everything?',
-        text: `All pieces, photos, looks, plans and settings will be removed from this ${word}. Export a backup first if you might want them back.`,
+        text: `All pieces, photos, looks, plans and settings will be removed from this ${word}. ${host
+          ? 'A snapshot of them is taken first and kept in Settings under Snapshots; delete all snapshots there to leave nothing behind.'
+          : 'Export a backup first if you might want them back.'}`,
         yes: 'Delete everything',
         danger: true,
       });
@@ -159,7 +161,7 @@ for (const opening of ['files', 'served']) {
       await fail({});
       await page.locator('#wipe').click();
       await answerConfirm(page, true);
-      await toastText(page, 'Everything was deleted.');
+      await toastText(page, wipedText(host));
       expect(await storedPhotos(page)).toEqual({});
       expect(await storedDocument(page, host)).toEqual(await page.evaluate(() => QuenEngine.emptyState()));
       expect(await page.evaluate(() => __shell.view)).toBe('settings');
@@ -211,7 +213,7 @@ for (const opening of ['files', 'served']) {
       await page.locator('.nav button[data-view="settings"]').click();
       await page.locator('#wipe').click();
       await answerConfirm(page, true);
-      await toastText(page, 'Everything was deleted.');
+      await toastText(page, wipedText(host));
       expect(await storedPhotos(page)).toEqual({});
 
       await pickFile(page, page.locator('#import2'), backup.text);
@@ -255,7 +257,7 @@ test.describe('a forecast on its way while the wardrobe is replaced, from the ap
     'Delete everything': async (page) => {
       await page.locator('#wipe').click();
       await answerConfirm(page, true);
-      await toastText(page, 'Everything was deleted.');
+      await toastText(page, wipedText(null));
     },
     'a restore': async (page) => {
       await restoreByClicking(page, backupOf(restored, {}));

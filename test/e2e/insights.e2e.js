@@ -2,7 +2,7 @@
 // a known history, Style around it and Archive, the CSV, pieces in the wash left out of every
 // suggestion until they are back, and prices and wash days kept through a reload and a backup.
 const { test, expect } = require('./support/fixtures');
-const { start, reload, seedWardrobe, storedDocument, pickFile, download, toastText, answerConfirm } = require('./support/backups');
+const { start, reload, seedWardrobe, storedDocument, pickFile, download, toastText, answerConfirm, wipedText } = require('./support/backups');
 const { TODAY, WARDROBE } = require('../support/wear-history');
 
 // Mid-morning of the history's Wednesday; timers run as usual.
@@ -205,7 +205,7 @@ for (const opening of ['files', 'served']) {
       const backup = await download(page, page.locator('#export'));
       await page.locator('#wipe').click();
       await answerConfirm(page, true);
-      await toastText(page, 'Everything was deleted.');
+      await toastText(page, wipedText(host));
       await pickFile(page, page.locator('#import'), backup.text);
       await answerConfirm(page, true);
       await toastText(page, 'Backup restored.');

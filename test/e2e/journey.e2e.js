@@ -3,7 +3,7 @@
 // studio look kept in the lookbook and worn from there, the unit changed, a backup and an image
 // exported, everything deleted, and the backup restored to the same Today look.
 const { test, expect } = require('./support/fixtures');
-const { download, pickFile, answerConfirm, toastText } = require('./support/backups');
+const { download, pickFile, answerConfirm, toastText, wipedText } = require('./support/backups');
 
 const nav = (page, view) => page.locator(`.nav button[data-view="${view}"]`).click();
 
@@ -23,7 +23,7 @@ const WEDNESDAY = new Date('2026-12-16T10:00:00');
 
 test('a first session, from the sample wardrobe to a restored backup, by clicking only', { tag: '@host' }, async ({ page, openApp }) => {
   await page.clock.setFixedTime(WEDNESDAY);
-  await openApp();
+  const host = await openApp();
   await page.getByRole('button', { name: 'Sample wardrobe' }).click();
   await toastText(page, 'Sample wardrobe added: 21 illustrated pieces.');
 
@@ -83,7 +83,7 @@ test('a first session, from the sample wardrobe to a restored backup, by clickin
   await nav(page, 'settings');
   await page.locator('#wipe').click();
   await answerConfirm(page, true);
-  await toastText(page, 'Everything was deleted.');
+  await toastText(page, wipedText(host));
   await nav(page, 'style');
   await expect(page.locator('#look-host')).toContainText('Your wardrobe is empty');
   await pickFile(page, page.locator('#import'), backup.text, backup.name);

@@ -15,7 +15,7 @@ const SERVED_POLICY = POLICY.replace('connect-src ', "connect-src 'self' ");
 // are not among them: they load when a photo is first cut out.
 const SCRIPTS = ['engine', 'samples', 'storage', 'imaging', 'photo-files', 'photo-review', 'weather', 'insights', 'pictures', 'trips',
   'parts/boards', 'parts/laundry', 'parts/plans', 'parts/forecast', 'parts/day-weather', 'parts/swap',
-  'parts/piece-editor', 'parts/review-grid', 'parts/look-image', 'parts/backups',
+  'parts/piece-editor', 'parts/review-grid', 'parts/look-image', 'parts/backups', 'parts/snapshots',
   'views/today', 'views/studio', 'views/week', 'views/trips', 'views/wardrobe', 'views/lookbook', 'views/insights',
   'views/settings',
   'app'].map((name) => `${name}.js`);
@@ -35,6 +35,8 @@ const IDS = `
   insights-eyebrow insights-title in-periods in-export insights insights-empty
   settings-title unit access place-line forget-place data-line export2 import2 wipe currency currency-note
   wash-days wash-worn desktop-panel desktop-line add-shortcut
+  backup-age snapshots-panel snapshot-list snapshot-error snapshot-take snapshot-delete snapshot-folder-line snapshot-folder
+  snapshot-folder-form snapshot-folder-input snapshot-folder-default
   piece-dialog consent-dialog place-dialog swap-dialog confirm-dialog date-dialog prompt-dialog
   piece-form piece-step piece-title photo-frame photo-preview touch-canvas photo-tools lift tol-row tol
   brush-keep brush-remove brush-undo brush-reset brush-row brush-size rot-l rot-r replace-photo lift-note
@@ -53,7 +55,7 @@ const IDS = `
 
 const HIDDEN = ['banner', 'wx-refresh', 'wx-credit', 'wardrobe-empty', 'drop-hint', 'looks-empty', 'insights-empty',
   'desktop-panel', 'touch-canvas', 'p-delete', 'p-wash', 'file-input', 'toast',
-  'trip-no-place',
+  'trip-no-place', 'backup-age', 'snapshots-panel', 'snapshot-folder-form',
   'view-studio', 'view-week', 'view-wardrobe', 'view-looks', 'view-insights', 'view-settings'];
 
 const EMPTY = ['nav-count', 'nav-looks', 'banner', 'style-eyebrow', 'day-strip', 'layout-switch', 'look-host',
@@ -65,7 +67,7 @@ const EMPTY = ['nav-count', 'nav-looks', 'banner', 'style-eyebrow', 'day-strip',
   'place-results', 'place-error', 'swap-eyebrow', 'swap-grid', 'confirm-title', 'confirm-text',
   'prompt-title', 'prompt-label', 'review-step', 'review-count', 'review-picked', 'review-set-cat', 'review-set-warmth',
   'review-set-occ', 'review-grid', 'review-error', 'toast',
-  'trip-place', 'trip-days', 'trip-error'];
+  'trip-place', 'trip-days', 'trip-error', 'backup-age', 'snapshot-list', 'snapshot-error', 'snapshot-folder-line'];
 
 // [selector, what to read, expected]
 const ATTRIBUTES = [
@@ -264,7 +266,7 @@ function expectStructure(s) {
     ['https://open-meteo.com/', 'open-meteo.com', 'link-light'],
     ['https://open-meteo.com/', 'open-meteo.com', 'text-btn inline'],
   ]);
-  expect(s.settingsPanels).toEqual(['Temperature', 'Online weather', 'Your data', 'Prices', 'Laundry', 'App', 'About']);
+  expect(s.settingsPanels).toEqual(['Temperature', 'Online weather', 'Your data', 'Snapshots', 'Prices', 'Laundry', 'App', 'About']);
   expect(s.stylesheets).toEqual(['fonts.css', 'couture-font.css', 'style.css']);
   expect(s.icon).toBe('assets/vestrolande-icon.png');
   expect(s.lang).toBe('en');

@@ -8,7 +8,7 @@ const ICAL = require('ical.js');
 const { test, expect } = require('./support/fixtures');
 const { exposeShell } = require('./shell-internals');
 const { seed, storedDocument } = require('./support/documents');
-const { download, pickFile, answerConfirm, toastText } = require('./support/backups');
+const { download, pickFile, answerConfirm, toastText, wipedText } = require('./support/backups');
 const { FORECAST, ARCHIVE } = require('./support/network');
 
 // A Monday: the recorded forecast runs from this day to 25 March, the recorded archive holds
@@ -152,7 +152,7 @@ for (const opening of ['files', 'served']) {
       await nav(page, 'settings');
       await page.locator('#wipe').click();
       await answerConfirm(page, true);
-      await toastText(page, 'Everything was deleted.');
+      await toastText(page, wipedText(host));
       await nav(page, 'trips');
       await expect(page.locator('.trip-row')).toHaveCount(0);
       await pickFile(page, page.locator('#import'), backup.text);

@@ -293,8 +293,8 @@ test('currency and laundry settings are optional, absent at their defaults, and 
   const optional = (settings) => {
     const got = engine.validate(doc({ settings: { unit: 'F', ...settings } })).settings;
     assert.equal(got.unit, 'F', 'the settings beside them are kept');
-    const { currency, washDays, washWorn } = got;
-    return JSON.parse(JSON.stringify({ currency, washDays, washWorn }));
+    const { currency, washDays, washWorn, backupExported, backupReminded } = got;
+    return JSON.parse(JSON.stringify({ currency, washDays, washWorn, backupExported, backupReminded }));
   };
   const cases = [
     [{}, {}],
@@ -311,6 +311,10 @@ test('currency and laundry settings are optional, absent at their defaults, and 
     [{ washDays: { bottom: 2.5, outer: 40, dress: -3 } }, { washDays: { bottom: 3, dress: 0, outer: 14 } }],
     [{ washDays: { top: '2', hat: 3, knit: null } }, {}],
     [{ washDays: [1, 2] }, {}],
+    [{ backupExported: '2026-12-30T18:04:11.120Z', backupReminded: '2027-01-02T09:00:00Z' },
+      { backupExported: '2026-12-30T18:04:11.120Z', backupReminded: '2027-01-02T09:00:00Z' }],
+    [{ backupExported: '2026-12-30', backupReminded: 1767225600000 }, {}],
+    [{ backupExported: '2026-13-45T18:04:11Z', backupReminded: 'yesterday' }, {}],
   ];
   for (const [settings, expected] of cases) assert.deepEqual(optional(settings), expected, JSON.stringify(settings));
   const order = engine.validate(doc({ settings: { washWorn: 1, washDays: { top: 1 }, currency: '£' } })).settings;

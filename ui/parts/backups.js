@@ -11,6 +11,9 @@
     // Only a whole data URL of the three photo formats, with nothing but base64 after the comma.
     const PHOTO_DATA_URL = /^data:image\/(png|jpeg|webp);base64,[A-Za-z0-9+/=]+$/;
 
+    const SNAPSHOT_KEPT = 'A snapshot of them is taken first and kept in Settings under Snapshots; delete all snapshots ' +
+      'there to leave nothing behind.';
+
     // While a restore or a deletion of everything runs, another one would interleave its photo steps.
     let replacing = false;
 
@@ -41,6 +44,7 @@
       try {
         await QuenStore.exportBackup(text);
         toast('Backup exported.');
+        shell.parts.snapshots.exported();
       } catch (err) {
         if (!cancelled(err)) toast(`Export failed: ${messageOf(err)}`);
       }
@@ -132,11 +136,20 @@
         return;
       }
       const where = { native: 'Mac', desktop: 'computer' }[QuenStore.kind] || 'browser';
+      const snapshots = typeof QuenStore.takeSnapshot === 'function';
       const yes = await confirmBox('Delete everything?', `All pieces, photos, looks, plans and settings will be removed ` +
-        `from this ${where}. Export a backup first if you might want them back.`, 'Delete everything', true);
+        `from this ${where}. ${snapshots ? SNAPSHOT_KEPT : 'Export a backup first if you might want them back.'}`,
+      'Delete everything', true);
       if (!yes || replacing) return;
       replacing = true;
       try {
+        // What is deleted is kept first as a snapshot, where the host keeps them; without it nothing goes.
+        try {
+          await shell.parts.snapshots.beforeWipe();
+        } catch (err) {
+          toast(`Nothing was deleted: the snapshot to keep first could not be taken (${messageOf(err)}).`);
+          return;
+        }
         // The empty document is written before any photo goes, so a failure never leaves pieces without photos.
         try {
           await replaceDocument(QuenEngine.emptyState());
@@ -145,7 +158,8 @@
           return;
         }
         renderAll();
-        toast(await deleteUnusedPhotos() ? 'Everything was deleted.'
+        const kept = snapshots ? ' A snapshot of it is kept: restore it, or delete all snapshots, in Settings under Snapshots.' : '';
+        toast(await deleteUnusedPhotos() ? `Everything was deleted.${kept}`
           : 'Everything was deleted, but some photo files could not be removed. Delete everything again to remove them.');
       } finally {
         replacing = false;

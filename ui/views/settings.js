@@ -25,6 +25,7 @@
         $('add-shortcut').textContent = `Add to the ${menu}`;
       }
       $('data-line').textContent = dataLine();
+      shell.parts.snapshots.render();
       renderMoneyAndLaundry();
     }
 

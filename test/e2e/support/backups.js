@@ -129,7 +129,11 @@ async function failingStore(page, opening) {
   return (next) => page.evaluate((r) => { window.__refuse = { photo: null, save: null, ...r }; }, next);
 }
 
+// What Delete everything says when it is done: under the host, that a snapshot of it is kept.
+const wipedText = (host) => `Everything was deleted.${host
+  ? ' A snapshot of it is kept: restore it, or delete all snapshots, in Settings under Snapshots.' : ''}`;
+
 module.exports = {
   realPhoto, TINY_PNG, piece, wardrobe, start, reload, seedWardrobe, storedPhotos, storedDocument,
-  pickFile, download, toastText, answerConfirm, failingStore, seed, stored,
+  pickFile, download, toastText, answerConfirm, failingStore, seed, stored, wipedText,
 };
