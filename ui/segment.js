@@ -51,10 +51,15 @@
   // light a pixel's cost sums them (see `mixtureCost`), leaving out any whose peak is this
   // many nats below the best found: each of those would change the cost by under 1/20,000.
   const SUM_REACH = 10;
-  // Under an even light, what the floor's shadowed copies explain within this many nats of
-  // the band's own 95th percentile is left out of the garment's first mixture ...
+  // What the band's mixture explains about as well as it explains the band is left out of the
+  // garment's first mixture (see `leaveFloorOut`) where its colour is no more than FLOOR_LIKE
+  // times as common inside the band as along it. Under an even light so is what the floor's
+  // shadowed copies explain within SHADOW_MARGIN nats of that, unless it is more than
+  // SHADOW_SHARE of what is left; and unless less than GARMENT_LEFT of the picture is left.
+  const FLOOR_LIKE = 6;
   const SHADOW_MARGIN = 8;
-  const SHADOW_SHARE = 0.5; // ... unless it is more than this share of what the floor's light leaves unexplained
+  const SHADOW_SHARE = 0.5;
+  const GARMENT_LEFT = 0.02;
   const MIN_SAMPLES = 40; // fewer samples than this and a mixture is not worth learning
   const KEEP_PART = 0.08; // a part smaller than this share of the largest is dropped ...
   const SPECK = 0.02; // ... and so is any smaller than this share of the garment
@@ -614,7 +619,7 @@
     // Under an even light the mixtures are tight, and there the fill is left out: it runs
     // into a garment of nearly the floor's colour, which tight mixtures would learn as floor.
     // A tolerance below the default asks to keep colours nearer the floor's, so the floor's
-    // shadows then stay in the garment's first mixture (see `leaveShadowsOut`).
+    // shadows then stay in the garment's first mixture (see `leaveFloorOut`).
     const even = lightDrift(f, w, h, band) < EVEN_LIGHT;
     const fit = {
       even,
@@ -866,47 +871,80 @@
     return { fg: model.fg, bg: model.bg, e: 0, coarse: false };
   }
 
-  // Both mixtures learnt afresh from a first guess: `outer` background, the rest garment,
-  // strokes over both. False when a side has too few pixels to learn from.
+  // Both mixtures learnt afresh from a first guess: the garment's from all but `outer`, the
+  // background's from the part of `outer` along the frame (the last guess is the band alone):
+  // a floor fill that joins the band adds many pixels of the floor's commonest colours, and a
+  // mixture learnt from them too would lose a colour the band holds less of. Strokes over both.
+  // False when a side has too few pixels to learn from.
   function learnFirst(model, outer, constraint) {
-    const { n, f } = model;
+    const { n, f, fit } = model;
+    const band = model.guesses[model.guesses.length - 1];
     const labels = take(Uint8Array, n);
-    for (let i = 0; i < n; i++) labels[i] = outer[i] ? 0 : 1;
-    if (constraint) for (let i = 0; i < n; i++) if (constraint[i]) labels[i] = constraint[i] === 1 ? 1 : 0;
-    Object.assign(model, relearnSides(null, null, f, labels, model.fit));
-    if (model.fg && model.bg && model.fit.leaveShadows) leaveShadowsOut(model, labels, constraint);
+    const background = take(Uint8Array, n);
+    for (let i = 0; i < n; i++) {
+      const c = constraint ? constraint[i] : 0;
+      labels[i] = c ? (c === 1 ? 1 : 0) : outer[i] ? 0 : 1;
+      background[i] = c ? (c === 2 ? 1 : 0) : outer[i] & band[i];
+    }
+    model.fg = relearn(null, f, labels, 2, fit.variance);
+    model.bg = relearn(null, f, background, 1, fit.variance, fit.floorComponents);
+    if (model.fg && model.bg) leaveFloorOut(model, labels, background, constraint);
     return Boolean(model.bg && model.fg);
   }
 
-  // Under an even light the floor's shadow, cast inside the band, would teach the garment's
-  // first mixture a Gaussian as tight as the floor's, and its shadowed copies could never win
-  // it back. So the garment's mixture is learnt again without the pixels those copies explain
-  // nearly as well as the band explains itself, unless they are more than SHADOW_SHARE of
-  // what the floor's light leaves unexplained: then they are the garment, darker than the floor.
-  // The background's costs are left on the model for the first cut, whose mixture it is.
-  const leaveShadowsOut = scoped(function leaveShadowsOut(model, labels, constraint) {
+  // The garment's first mixture is learnt from everything inside the band, most of which is
+  // floor: a stripe, a board or a tile that runs through the middle teaches it a Gaussian as
+  // good as the band's own (better, when the middle is lit otherwise), and the cut keeps it.
+  // So that mixture is learnt again without the pixels the band's mixture explains nearly as
+  // well as the band explains itself, where that colour is no more common inside the band than
+  // FLOOR_LIKE times its share along it: a garment of one of the floor's colours makes that
+  // colour more common inside, and stays. Under an even light the floor's shadows are left out
+  // too, unless they are more than SHADOW_SHARE of what is left: then they are the garment,
+  // darker than the floor. When too little is left to be a garment, the mixture stays as it
+  // was. The background's costs are left on the model for the first cut, whose mixture it is.
+  const leaveFloorOut = scoped(function leaveFloorOut(model, labels, background, constraint) {
     const { n, f, bg, fit } = model;
     const old = model.costs;
     const component = take(Int32Array, n);
     const cost = backgroundCost(model, old ? old.costB : new Float64Array(n), component);
     model.costs = { fg: null, bg, costF: old ? old.costF : new Float64Array(n), costB: cost };
     const bandCosts = [];
-    for (let i = 0; i < n; i++) if (!labels[i]) bandCosts.push(cost[i]);
+    for (let i = 0; i < n; i++) if (background[i]) bandCosts.push(cost[i]);
     bandCosts.sort((a, b) => a - b);
     const explained = bandCosts[Math.floor(0.95 * (bandCosts.length - 1))];
+    // Explained pixels, and each colour's share of them along the band (what the background's
+    // mixture was learnt from) and inside it (a shadowed copy counts for the colour it copies).
+    const isExplained = (i) => !(constraint && constraint[i]) && cost[i] <= explained + (component[i] >= bg.k && fit.even ? SHADOW_MARGIN : 0);
+    const along = new Float64Array(bg.k);
+    const inside = new Float64Array(bg.k);
+    let bandCount = 0;
+    let insideCount = 0;
+    for (let i = 0; i < n; i++) {
+      if (labels[i]) insideCount++;
+      else if (background[i]) bandCount++;
+      if ((labels[i] || background[i]) && isExplained(i)) (labels[i] ? inside : along)[component[i] % bg.k]++;
+    }
+    const floorLike = Array.from(along, (a, c) => inside[c] / insideCount <= FLOOR_LIKE * (a / bandCount));
     const garment = take(Uint8Array, n);
-    let unexplained = 0;
     let shaded = 0;
+    let left = 0;
     for (let i = 0; i < n; i++) {
       garment[i] = labels[i];
-      if (!labels[i] || (component[i] < bg.k && cost[i] <= explained)) continue;
-      unexplained++;
-      if (component[i] >= bg.k && cost[i] <= explained + SHADOW_MARGIN && !(constraint && constraint[i])) {
-        garment[i] = 0;
-        shaded++;
+      if (!labels[i] || !isExplained(i)) continue;
+      if (component[i] >= bg.k) shaded++;
+      else if (floorLike[component[i]]) garment[i] = 0;
+    }
+    for (let i = 0; i < n; i++) left += garment[i];
+    const shadowsOut = fit.leaveShadows && shaded > 0 && shaded <= SHADOW_SHARE * left;
+    if (shadowsOut) {
+      for (let i = 0; i < n; i++) {
+        if (garment[i] && component[i] >= bg.k && isExplained(i)) {
+          garment[i] = 0;
+          left--;
+        }
       }
     }
-    if (shaded === 0 || shaded > SHADOW_SHARE * unexplained) return;
+    if (left === insideCount || left < GARMENT_LEFT * n) return;
     const fg = relearn(null, f, garment, 2, fit.variance);
     if (fg) model.fg = fg;
   });

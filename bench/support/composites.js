@@ -113,13 +113,74 @@
     }
   }
 
-  // The garment (mask 1) of `photo` pasted in place onto a background of `kind`, with its
-  // outline blended over one pixel as a camera would. Returns the picture and the true mask
-  // (the pasted pixels that are more garment than background). `texture(next, w, h)` paints
-  // the ground of the kind `textures`.
-  function composite(photo, mask, kind, seed, texture) {
+  // Where the garment lies in the composite: a garment clear of the frame is, on most
+  // pictures, made smaller (to between 55 % and 100 % of its size) and moved anywhere that keeps
+  // it clear of the frame, so that the floor around it is wide on some pictures and narrow on
+  // others; a garment that runs off the frame stays as it is. Resampled bilinearly, the mask as
+  // alpha: { photo, mask } of the same size.
+  function place(next, photo, mask) {
     const { width: w, height: h } = photo;
+    let x0 = w;
+    let y0 = h;
+    let x1 = -1;
+    let y1 = -1;
+    for (let i = 0; i < mask.length; i++) {
+      if (!mask[i]) continue;
+      const x = i % w;
+      const y = (i - x) / w;
+      x0 = Math.min(x0, x);
+      x1 = Math.max(x1, x);
+      y0 = Math.min(y0, y);
+      y1 = Math.max(y1, y);
+    }
+    const margin = Math.round(0.02 * Math.min(w, h));
+    const moved = next() < 0.7;
+    const scale = between(next, 0.55, 1);
+    const fx = next();
+    const fy = next();
+    if (x1 < 0 || !moved || x0 < margin || y0 < margin || x1 >= w - margin || y1 >= h - margin) return { photo, mask };
+    const bw = (x1 - x0 + 1) * scale;
+    const bh = (y1 - y0 + 1) * scale;
+    const tx = margin + fx * Math.max(0, w - 2 * margin - bw);
+    const ty = margin + fy * Math.max(0, h - 2 * margin - bh);
+    const data = new Uint8ClampedArray(w * h * 4);
+    const out = new Uint8Array(w * h);
+    for (let y = 0; y < h; y++) {
+      for (let x = 0; x < w; x++) {
+        const sx = x0 + (x + 0.5 - tx) / scale - 0.5;
+        const sy = y0 + (y + 0.5 - ty) / scale - 0.5;
+        const ix = Math.floor(sx);
+        const iy = Math.floor(sy);
+        if (ix < 0 || iy < 0 || ix + 1 >= w || iy + 1 >= h) continue;
+        const ax = sx - ix;
+        const ay = sy - iy;
+        let alpha = 0;
+        const sum = [0, 0, 0];
+        for (const [u, v, k] of [[ix, iy, (1 - ax) * (1 - ay)], [ix + 1, iy, ax * (1 - ay)], [ix, iy + 1, (1 - ax) * ay], [ix + 1, iy + 1, ax * ay]]) {
+          const q = v * w + u;
+          if (!mask[q]) continue;
+          alpha += k;
+          for (let c = 0; c < 3; c++) sum[c] += k * photo.data[q * 4 + c];
+        }
+        if (alpha < 0.5) continue;
+        const o = (y * w + x) * 4;
+        for (let c = 0; c < 3; c++) data[o + c] = sum[c] / alpha;
+        data[o + 3] = 255;
+        out[y * w + x] = 1;
+      }
+    }
+    return { photo: { width: w, height: h, data }, mask: out };
+  }
+
+  // The garment (mask 1) of `photo` pasted onto a background of `kind` where `place` puts it,
+  // with its outline blended over one pixel as a camera would. Returns the picture and the true
+  // mask (the pasted pixels that are more garment than background). `texture(next, w, h)`
+  // paints the ground of the kind `textures`. The placement has a seeded stream of its own, so
+  // the ground of a seed is the same wherever the garment lies.
+  function composite(source, sourceMask, kind, seed, texture) {
+    const { width: w, height: h } = source;
     const next = random(seed);
+    const { photo, mask } = place(random(seed ^ 0x5bd1e995), source, sourceMask);
     const ground = paintGround(kind, next, w, h, kind === 'pale cloth' ? meanColour(photo, mask) : null, texture);
     if (kind === 'hard shadow') castShadow(next, ground, mask);
     photograph(next, ground);

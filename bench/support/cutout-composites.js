@@ -22,7 +22,7 @@ const root = path.resolve(__dirname, '..', '..');
 const outDir = path.join(root, 'build', 'bench');
 const trainDir = path.resolve(root, '..', 'shared', 'photos-train');
 const AGREEMENT = 0.95; // IoU between the previous lift and GrabCut for a photo to give a garment
-const HELD_OUT_PER_FOLDER = 6;
+const HELD_OUT_PER_FOLDER = 12;
 
 const mean = (values) => (values.length ? values.reduce((a, b) => a + b, 0) / values.length : NaN);
 const median = (values) => {

@@ -28,6 +28,8 @@ const iou = (mask, truth) => {
 const W = 240;
 const H = 180;
 const shirt = (x, y) => (Math.abs(x - 120) <= 40 && y >= 40 && y <= 150) || (Math.abs(x - 120) <= 75 && y >= 40 && y <= 75);
+// A smaller shirt off the middle, with a wide floor round it.
+const smallShirt = (x, y) => (Math.abs(x - 110) <= 28 && y >= 50 && y <= 125) || (Math.abs(x - 110) <= 50 && y >= 50 && y <= 72);
 const BACKGROUNDS = [
   ['plain floor', shirt, (next) => () => [236, 232, 224], [30, 40, 110]],
   ['unevenly lit, noisy floor', shirt, (next) => (x, y) => {
@@ -41,6 +43,14 @@ const BACKGROUNDS = [
     const light = 1 + 0.06 * (y / H);
     return colourAt(x).map((v, k) => (v + colourAt(x + 1)[k]) / 2 * light);
   }, [60, 80, 160]],
+  ['boards of three woods with dark seams and staggered ends, a small garment on them', smallShirt, () => (x, y) => {
+    const woods = [[196, 156, 108], [120, 80, 52], [160, 144, 128]];
+    const row = Math.floor(y / 20);
+    const along = x + 37 * row;
+    const seam = y % 20 < 2 || along % 150 < 2;
+    return woods[(row * 2 + Math.floor(along / 150)) % 3].map((v) => v * (seam ? 0.4 : 1));
+  }, [40, 50, 110]],
+  ['wide stripes of three strong colours, a small dark garment on them', smallShirt, () => (x) => [[200, 30, 40], [240, 190, 30], [20, 140, 140]][Math.floor(x / 34) % 3], [40, 40, 44]],
   ['checks', shirt, () => (x, y) => ((Math.floor(x / 12) + Math.floor(y / 12)) % 2 ? [30, 30, 150] : [232, 230, 226]), [220, 190, 60]],
   ['carpet', shirt, (next) => () => {
     const n = (next() - 0.5) * 70;
