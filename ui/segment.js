@@ -66,6 +66,13 @@
   const SEAM_LENGTH = 0.1; // of the shorter side: a straight run of kept pixels at most two wide ...
   const SEAM_WIDTH = 1; // ... and spread at most this far (px, standard deviation) across its line is a floor seam
   const HOLE = 0.004; // enclosed holes smaller than this share of the garment are filled
+  // A cut-out is doubtful (see `doubtful`) with more than DOUBT_FRAME of the frame's edge kept,
+  // more than DOUBT_KEPT of the picture kept, mixtures that put the floor less than DOUBT_APART
+  // nats from the garment, or more than DOUBT_BITTEN of the kept area taken away unlike floor.
+  const DOUBT_FRAME = 0.015;
+  const DOUBT_KEPT = 0.65;
+  const DOUBT_APART = 4.5;
+  const DOUBT_BITTEN = 0.5;
   const CARRY_COLOUR = 24; // colour difference (RGB) at which a working pixel's say drops to 0.6
   const CARRY_SHARPEN = 2.5; // slope of the alpha around the outline
   const COLOUR_STEP = 16; // of squared colour difference: the likeness table's resolution
@@ -1278,6 +1285,65 @@
     return alpha;
   }
 
+  // ---- How sure the cut is ----
+
+  // What the cut itself knows of how likely it is to be wrong, from its labels at working size
+  // (1 garment) and the mixtures it was made with: the share of the picture kept, the share of
+  // the frame's edge kept, how far apart the mixtures put the floor (nats per removed pixel:
+  // its cost under the garment's mixture against its own, each at most 10), and what was taken
+  // away inside the band that the band's colours do not explain as well as they explain the
+  // band itself, against what was kept (a part of the garment taken for floor), counted on
+  // every other pixel of every other row; what the user painted away (`constraint` 2) is
+  // known not to be garment.
+  const measureDoubt = scoped(function measureDoubt(model, labels, constraint) {
+    const { n, width: w, height: h, f, fit } = model;
+    const { costF, costB } = model.costs;
+    const band = model.guesses[model.guesses.length - 1];
+    let kept = 0;
+    let edge = 0;
+    let edgeKept = 0;
+    let apart = 0;
+    let grid = 0;
+    for (let y = 0, i = 0; y < h; y++) {
+      for (let x = 0; x < w; x++, i++) {
+        const onEdge = x === 0 || y === 0 || x === w - 1 || y === h - 1;
+        edge += onEdge ? 1 : 0;
+        if (labels[i]) {
+          kept++;
+          edgeKept += onEdge ? 1 : 0;
+        } else apart += Math.max(-10, Math.min(10, costF[i] - costB[i]));
+        if (!(x & 1) && !(y & 1) && !labels[i] && !band[i] && !(constraint && constraint[i] === 2)) grid++;
+      }
+    }
+    const sample = gather(f, band);
+    const floor = learnMixture(sample.f, sample.indices, 3, fit.variance, fit.floorComponents);
+    let unexplained = 0;
+    if (floor) {
+      const shadowed = withShadows(floor, fit);
+      const bandCost = mixtureCost(shadowed, sample.f, sample.indices.length, take(Float64Array, sample.indices.length), null, fit.even).sort();
+      const explained = bandCost[Math.floor(0.95 * (bandCost.length - 1))];
+      const removed = take(Int32Array, grid);
+      for (let y = 0, k = 0; y < h; y += 2) {
+        for (let x = 0; x < w; x += 2) {
+          const i = y * w + x;
+          if (!labels[i] && !band[i] && !(constraint && constraint[i] === 2)) removed[k++] = i;
+        }
+      }
+      const cost = mixtureCost(shadowed, featuresAt(f, removed), grid, take(Float64Array, grid), null, fit.even);
+      for (let k = 0; k < grid; k++) if (cost[k] > explained) unexplained++;
+    }
+    return { kept: kept / n, frameKept: edgeKept / edge, apart: kept < n ? apart / (n - kept) : 0, bitten: (4 * Math.max(0, unexplained - 0.05 * grid)) / Math.max(1, kept) };
+  });
+
+  // Whether those measures make the cut-out doubtful: a garment kept along more than
+  // DOUBT_FRAME of the frame's edge (floor that runs off the picture was kept, or the garment
+  // was cut where the frame cuts it), more than DOUBT_KEPT of the picture kept (a rug or a
+  // sheet kept with the garment), mixtures that put the floor less than DOUBT_APART nats from
+  // the garment (they barely tell the two apart), or more than DOUBT_BITTEN of the kept area
+  // taken away inside the band in colours the band does not hold (a part of the garment, a
+  // pale shirt cut down to its print).
+  const doubtful = (d) => Boolean(d) && (d.frameKept > DOUBT_FRAME || d.kept > DOUBT_KEPT || d.apart < DOUBT_APART || d.bitten > DOUBT_BITTEN);
+
   const api = {
     workingSize,
     reduce,
@@ -1288,6 +1354,8 @@
     clean: scoped(clean),
     carry: scoped(carry),
     finish: scoped(finish),
+    measureDoubt,
+    doubtful,
   };
 
   if (typeof module === 'object' && module && module.exports) module.exports = api;

@@ -155,14 +155,16 @@ function printTable(rows, kinds, columns) {
   line('all', rows);
 }
 
-// How well `doubtful` tells the wrong cut-outs from the right ones.
+// How well `doubtful` tells the wrong cut-outs from the right ones (of the pictures lifted: a
+// framed photo is no cut-out).
 function printDoubt(rows) {
-  const wrong = rows.filter((r) => r.current < 0.9);
-  const right = rows.filter((r) => r.current >= 0.95);
+  const lifted = rows.filter((r) => r.ok);
+  const wrong = lifted.filter((r) => r.current < 0.9);
+  const right = lifted.filter((r) => r.current >= 0.95);
   const marked = (list) => list.filter((r) => r.doubtful).length;
   console.log(`Doubtful: ${marked(wrong)} of the ${wrong.length} cut-outs at IoU < 0.90 (${pct(marked(wrong) / Math.max(1, wrong.length)).trim()}), ` +
     `${marked(right)} of the ${right.length} at IoU ≥ 0.95 (${pct(marked(right) / Math.max(1, right.length)).trim()}), ` +
-    `${marked(rows)} of all ${rows.length}`);
+    `${marked(lifted)} of all ${lifted.length} cut-outs (${rows.length - lifted.length} pictures not lifted)`);
 }
 
 async function composites(page, set, { previousCommit, baseline, sourceLimit, kindFilter, peers }) {
