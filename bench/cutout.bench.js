@@ -8,9 +8,9 @@
 //               flowers scattered in several sizes, rugs on a floor, quilted bed covers in folds,
 //               real textures from Debian's packages), and `held-out`, never tuned on: other
 //               garments (../shared/photos-train), other seeds, other textures and four kinds of
-//               its own (parquet, terrazzo, patchwork, tartan). The garment stays where it is in
-//               the photo, running off the frame where it did; each ground is softened over a
-//               pixel, lit unevenly and given sensor noise. Per kind: mean IoU and the share of
+//               its own (parquet, terrazzo, patchwork, tartan). A garment running off the frame
+//               stays where it is in the photo; one clear of it is on most pictures made smaller
+//               and moved; each ground is softened over a pixel, lit unevenly and given noise. Per kind: mean IoU and the share of
 //               pictures at IoU ≥ 0.90 for each cut-out; how well the current lift's `doubtful`
 //               marks the cut-outs at IoU < 0.90 and spares those at IoU ≥ 0.95; contact sheets
 //               in build/bench/;

@@ -1,5 +1,6 @@
 // Composite pictures with a known garment mask, for measuring cut-outs: a garment taken off a
-// real photo of a plain floor is pasted onto a generated background. Two sets: `tune`, the
+// real photo of a plain floor is pasted onto a generated background, where it was in the photo
+// or, when clear of the frame, often smaller and elsewhere (`place`). Two sets: `tune`, the
 // kinds and seeds the cut-out may be tuned on, and `held-out`, other seeds, four kinds of its
 // own and textures of its own, never to be tuned on (the benchmark also gives it other
 // garments). Every background is drawn from a seed, so a set is the same on every run and the
