@@ -148,10 +148,12 @@ async function realPhotoCutouts(page, peers) {
   const below = (t) => paired.filter((p) => p.agreement < t).length;
   console.log(`The ML peer against the current lift: median IoU ${median(paired.map((p) => p.agreement)).toFixed(3)}, ${below(0.9)} photos below 0.90, ${below(0.8)} below 0.80`);
   console.log(`Most apart: ${paired.slice(0, 12).map((p) => `${p.folder}/${p.name.slice(0, 8)} ${p.agreement.toFixed(2)}${p.doubtful ? ' (doubtful)' : ''}`).join(', ')}`);
-  const groups = paired.slice(0, 16).map((p) => ({ folder: `${p.folder} ${p.name.slice(0, 6)}`, items: [
-    { thumb: p.current, ok: p.ok, removed: p.removed, note: `current ${p.agreement.toFixed(2)}${p.doubtful ? ' ?' : ''}` },
+  const pairs = paired.slice(0, 16).map((p) => [
+    { thumb: p.current, ok: p.ok, removed: p.removed, note: `${p.folder} ${p.name.slice(0, 6)} ${p.agreement.toFixed(2)}${p.doubtful ? ' ?' : ''}` },
     { thumb: p.ml, ok: true, removed: 0, note: 'ML peer' },
-  ] }));
+  ]);
+  const groups = [];
+  for (let i = 0; i < pairs.length; i += 4) groups.push({ folder: `apart ${i + 1}–${i + 4}`, items: pairs.slice(i, i + 4).flat() });
   console.log(`Contact sheet of the 16 most apart (current, ML peer): ${await contactSheet(page, groups, path.join(outDir, 'cutout-photos-ml.png'))}`);
 }
 
