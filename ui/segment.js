@@ -21,7 +21,7 @@
   const BORDER_PRIOR = 2.5; // nats against the garment right at the frame, fading inwards
   const BORDER_REACH = 0.08; // of the shorter side: how far that prior reaches
   const BAND = 0.015; // of the shorter side: the outer band taken for background at first
-  const CROSSING_EXPLAINED = 0.95; // share of the band within the cost that counts as explained
+  const EXPLAINED = 0.95; // share of the band within the cost that counts as explained by its mixture
   const CROSSING_CENTRE = 0.25; // a band colour filling this share of the centre ...
   const CROSSING_RATIO = 2; // ... and this many times its share of the band is the garment's
   const SCALE = 64; // nats to whole capacity units of the cut
@@ -438,6 +438,12 @@
     return cost;
   }
 
+  // The cost within which EXPLAINED of these costs (a side's pixels under its own mixture) lie.
+  function explainedCost(costs) {
+    const sorted = Float64Array.from(costs).sort();
+    return sorted.length ? sorted[Math.floor(EXPLAINED * (sorted.length - 1))] : Infinity;
+  }
+
   // The features of the pixels at `indices`, one after another; copied value by value, which
   // costs far less than a view of each pixel's.
   function featuresAt(f, indices) {
@@ -724,7 +730,7 @@
     const inBandCosts = costs(bandSample);
     // Centre pixels count for a component only when it explains them as well as it explains
     // most of the band, so a garment unlike any floor colour counts for none.
-    const explained = Float64Array.from(inBandCosts.cost).sort()[Math.floor(CROSSING_EXPLAINED * (inBandCosts.cost.length - 1))];
+    const explained = explainedCost(inBandCosts.cost);
     const bandShare = new Float64Array(mixture.k);
     for (const c of inBandCosts.component) bandShare[c] += 1 / inBandCosts.component.length;
     const inCentreCosts = costs(gather(f, inCentre));
@@ -917,8 +923,7 @@
     model.costs = { fg: null, bg, costF: old ? old.costF : new Float64Array(n), costB: cost };
     const bandCosts = [];
     for (let i = 0; i < n; i++) if (background[i]) bandCosts.push(cost[i]);
-    bandCosts.sort((a, b) => a - b);
-    const explained = bandCosts[Math.floor(0.95 * (bandCosts.length - 1))];
+    const explained = explainedCost(bandCosts);
     // Explained pixels, and each colour's share of them along the band (what the background's
     // mixture was learnt from) and inside it (a shadowed copy counts for the colour it copies).
     const isExplained = (i) => !(constraint && constraint[i]) && cost[i] <= explained + (component[i] >= bg.k && fit.even ? SHADOW_MARGIN : 0);
@@ -1320,8 +1325,7 @@
     let unexplained = 0;
     if (floor) {
       const shadowed = withShadows(floor, fit);
-      const bandCost = mixtureCost(shadowed, sample.f, sample.indices.length, take(Float64Array, sample.indices.length), null, fit.even).sort();
-      const explained = bandCost[Math.floor(0.95 * (bandCost.length - 1))];
+      const explained = explainedCost(mixtureCost(shadowed, sample.f, sample.indices.length, take(Float64Array, sample.indices.length), null, fit.even));
       const removed = take(Int32Array, grid);
       for (let y = 0, k = 0; y < h; y += 2) {
         for (let x = 0; x < w; x += 2) {
@@ -1332,7 +1336,10 @@
       const cost = mixtureCost(shadowed, featuresAt(f, removed), grid, take(Float64Array, grid), null, fit.even);
       for (let k = 0; k < grid; k++) if (cost[k] > explained) unexplained++;
     }
-    return { kept: kept / n, frameKept: edgeKept / edge, apart: kept < n ? apart / (n - kept) : 0, bitten: (4 * Math.max(0, unexplained - 0.05 * grid)) / Math.max(1, kept) };
+    // The band's own floor leaves 1 − EXPLAINED of itself unexplained; beyond that, each pixel
+    // counted stands for four.
+    const bitten = (4 * Math.max(0, unexplained - (1 - EXPLAINED) * grid)) / Math.max(1, kept);
+    return { kept: kept / n, frameKept: edgeKept / edge, apart: kept < n ? apart / (n - kept) : 0, bitten };
   });
 
   // Whether those measures make the cut-out doubtful: a garment kept along more than
