@@ -1320,12 +1320,10 @@
         if (!(x & 1) && !(y & 1) && !labels[i] && !band[i] && !(constraint && constraint[i] === 2)) grid++;
       }
     }
-    const sample = gather(f, band);
-    const floor = learnMixture(sample.f, sample.indices, 3, fit.variance, fit.floorComponents);
+    if (model.floorAlone === undefined) model.floorAlone = floorAlone(model);
     let unexplained = 0;
-    if (floor) {
-      const shadowed = withShadows(floor, fit);
-      const explained = explainedCost(mixtureCost(shadowed, sample.f, sample.indices.length, take(Float64Array, sample.indices.length), null, fit.even));
+    if (model.floorAlone) {
+      const { shadowed, explained } = model.floorAlone;
       const removed = take(Int32Array, grid);
       for (let y = 0, k = 0; y < h; y += 2) {
         for (let x = 0; x < w; x += 2) {
@@ -1340,6 +1338,18 @@
     // counted stands for four.
     const bitten = (4 * Math.max(0, unexplained - (1 - EXPLAINED) * grid)) / Math.max(1, kept);
     return { kept: kept / n, frameKept: edgeKept / edge, apart: kept < n ? apart / (n - kept) : 0, bitten };
+  });
+
+  // The floor's colours as the band alone shows them, for `measureDoubt`: its mixture with the
+  // shadowed copies, and the cost within which it explains the band; null for too small a band.
+  // The same for every cut of a picture, so worked out once.
+  const floorAlone = scoped(function floorAlone(model) {
+    const { f, fit } = model;
+    const sample = gather(f, model.guesses[model.guesses.length - 1]);
+    const floor = learnMixture(sample.f, sample.indices, 3, fit.variance, fit.floorComponents);
+    if (!floor) return null;
+    const shadowed = withShadows(floor, fit);
+    return { shadowed, explained: explainedCost(mixtureCost(shadowed, sample.f, sample.indices.length, take(Float64Array, sample.indices.length), null, fit.even)) };
   });
 
   // Whether those measures make the cut-out doubtful: a garment kept along more than
