@@ -3,7 +3,9 @@
 # present are not fetched again, and npm runs only when package-lock.json changed.
 #   scripts/install.sh app    what building and running the app needs
 #   scripts/install.sh test   that, and everything the tests and benchmarks need
-#   scripts/install.sh bench  that, and the peers some benchmarks compare against (OpenCV)
+#   scripts/install.sh bench  that, and the peers some benchmarks compare against (OpenCV's GrabCut,
+#                             a background-removal model) and the textures the cut-out's
+#                             composites are drawn on
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,10 +20,11 @@ if [ "$purpose" = test ] || [ "$purpose" = bench ]; then
   )
   command -v node >/dev/null || packages+=(nodejs npm)
 fi
-# The cut-out benchmark runs OpenCV's GrabCut under Debian's own Python as a peer to beat;
-# neither the app nor the tests use it.
+# The cut-out benchmark runs OpenCV's GrabCut under Debian's own Python as a peer to beat, and
+# draws composites on real textures: GIMP's patterns and two desktops' wallpapers. Neither the
+# app nor the tests use them.
 if [ "$purpose" = bench ]; then
-  packages+=(python3-opencv python3-numpy)
+  packages+=(python3-opencv python3-numpy gimp-data gnome-backgrounds mate-backgrounds)
 fi
 
 missing=()
@@ -45,5 +48,16 @@ if [ "$purpose" = test ] || [ "$purpose" = bench ]; then
   if [ ! -f node_modules/.package-lock.json ] || ! cmp -s package-lock.json node_modules/.vestrolande-lock; then
     npm ci --no-audit --no-fund
     cp package-lock.json node_modules/.vestrolande-lock
+  fi
+fi
+
+# The cut-out benchmark's second peer, a background-removal model run with onnxruntime-node, in
+# a folder of its own: it is no dependency of the app nor of the tests. Its install scripts would
+# fetch image libraries it is not asked to use, so they do not run.
+if [ "$purpose" = bench ]; then
+  peer=bench/ml-peer
+  if [ ! -f "$peer/node_modules/.package-lock.json" ] || ! cmp -s "$peer/package-lock.json" "$peer/node_modules/.vestrolande-lock"; then
+    (cd "$peer" && npm ci --ignore-scripts --no-audit --no-fund)
+    cp "$peer/package-lock.json" "$peer/node_modules/.vestrolande-lock"
   fi
 fi

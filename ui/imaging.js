@@ -368,25 +368,29 @@
     const model = S.prepare(work, lean, floor);
     const automatic = S.solve(model, null);
     if (automatic) S.clean(automatic, work.width, work.height, null);
-    return { pixels, work, model, fg: model.fg, bg: model.bg, scale: size.width / pixels.width, automatic };
+    const doubt = automatic ? S.measureDoubt(model, automatic) : null;
+    return { pixels, work, model, fg: model.fg, bg: model.bg, scale: size.width / pixels.width, automatic, doubt };
   }
 
   // The cut-out's alpha at full size for these strokes ({ keep, size, points: [x, y, …] } in
   // the picture's pixels), always solved from the automatic models so that the result
-  // depends on the strokes alone, not on the order they were tried in.
+  // depends on the strokes alone, not on the order they were tried in; with `doubt`, what the
+  // cut says about how likely it is to be wrong (null when there was no cut).
   function cutoutAlpha(session, strokes) {
     const S = segmenter();
     const { model, work, pixels } = session;
     model.fg = session.fg;
     model.bg = session.bg;
     let labels;
+    let doubt = session.doubt;
     if (strokes && strokes.length) {
       const painted = S.rasterStrokes(strokes, work.width, work.height, session.scale);
       labels = S.solve(model, painted, TOUCH_ROUNDS);
       S.clean(labels, work.width, work.height, painted);
+      doubt = S.measureDoubt(model, labels, painted);
     } else labels = session.automatic;
-    if (!labels) return new Uint8Array(pixels.width * pixels.height).fill(255);
-    return S.finish(S.carry(labels, work, pixels), pixels.width, pixels.height, strokes);
+    if (!labels) return { alpha: new Uint8Array(pixels.width * pixels.height).fill(255), doubt: null };
+    return { alpha: S.finish(S.carry(labels, work, pixels), pixels.width, pixels.height, strokes), doubt };
   }
 
   // What a cut-out with this alpha takes (each pixel's alpha the lower of its own and the
@@ -441,12 +445,14 @@
   }
 
   // The whole lift on a pixel buffer: { ok, removed } and, when ok, the full-size output
-  // pixels and the crop rectangle. With `inPlace` the output is written over the buffer's
+  // pixels, the crop rectangle, `doubtful` and the measures it comes from (`doubt`). With `inPlace` the output is written over the buffer's
   // own bytes (for a buffer that is already a private copy); otherwise the source is kept.
   function liftPixels(pixels, tolerance, inPlace, strokes) {
     const session = cutoutModel(pixels, tolerance);
     if (!session) return { ok: false, removed: 0 };
-    return cutoutResult(pixels, cutoutAlpha(session, strokes), inPlace);
+    const { alpha, doubt } = cutoutAlpha(session, strokes);
+    const result = cutoutResult(pixels, alpha, inPlace);
+    return result.ok ? { ...result, doubtful: segmenter().doubtful(doubt), doubt } : result;
   }
 
   // A small made-up photo, a dark garment on a pale grainy floor, lifted: run a few times
@@ -639,27 +645,28 @@
 
   // A cut-out of a canvas that can be touched up: `lift(strokes)` gives the lift result for
   // these brush strokes (points and sizes in the canvas's pixels), with `alpha`, the garment
-  // mask at the canvas's size, and the `crop` rectangle the cut-out canvas was taken from.
+  // mask at the canvas's size, the `crop` rectangle the cut-out canvas was taken from, and
+  // `doubtful`, true when the cut itself tells that the cut-out is likely wrong.
   // The models are made once, so a stroke costs one solve. The source canvas is never changed.
   function cutout(src, tolerance) {
     const pixels = readPixels(src);
     const session = cutoutModel(pixels, tolerance);
     const lift = (strokes) => {
-      if (!session) return { canvas: src, removed: 0, ok: false, alpha: null };
-      const alpha = cutoutAlpha(session, strokes);
+      if (!session) return { canvas: src, removed: 0, ok: false, alpha: null, doubtful: false };
+      const { alpha, doubt } = cutoutAlpha(session, strokes);
       const result = cutoutExtent(pixels, alpha);
-      if (!result.ok) return { canvas: src, removed: result.removed, ok: false, alpha };
+      if (!result.ok) return { canvas: src, removed: result.removed, ok: false, alpha, doubtful: false };
       const crop = croppedPixels(pixels, alpha, result.crop);
       const cut = newCanvas(crop.width, crop.height);
       context(cut).putImageData(new ImageData(crop.data, crop.width, crop.height), 0, 0);
-      return { canvas: cut, removed: result.removed, ok: true, alpha, crop: result.crop };
+      return { canvas: cut, removed: result.removed, ok: true, alpha, crop: result.crop, doubtful: segmenter().doubtful(doubt) };
     };
     return Object.freeze({ width: pixels.width, height: pixels.height, lift });
   }
 
   function liftBackground(src, tolerance) {
-    const { canvas, removed, ok } = cutout(src, tolerance).lift([]);
-    return { canvas, removed, ok };
+    const { canvas, removed, ok, doubtful } = cutout(src, tolerance).lift([]);
+    return { canvas, removed, ok, doubtful };
   }
 
   // Only the sampled rows of the window are read back from the canvas: reading pixels back

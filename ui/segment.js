@@ -21,7 +21,7 @@
   const BORDER_PRIOR = 2.5; // nats against the garment right at the frame, fading inwards
   const BORDER_REACH = 0.08; // of the shorter side: how far that prior reaches
   const BAND = 0.015; // of the shorter side: the outer band taken for background at first
-  const CROSSING_EXPLAINED = 0.95; // share of the band within the cost that counts as explained
+  const EXPLAINED = 0.95; // share of the band within the cost that counts as explained by its mixture
   const CROSSING_CENTRE = 0.25; // a band colour filling this share of the centre ...
   const CROSSING_RATIO = 2; // ... and this many times its share of the band is the garment's
   const SCALE = 64; // nats to whole capacity units of the cut
@@ -51,16 +51,28 @@
   // light a pixel's cost sums them (see `mixtureCost`), leaving out any whose peak is this
   // many nats below the best found: each of those would change the cost by under 1/20,000.
   const SUM_REACH = 10;
-  // Under an even light, what the floor's shadowed copies explain within this many nats of
-  // the band's own 95th percentile is left out of the garment's first mixture ...
+  // What the band's mixture explains about as well as it explains the band is left out of the
+  // garment's first mixture (see `leaveFloorOut`) where its colour is no more than FLOOR_LIKE
+  // times as common inside the band as along it. Under an even light so is what the floor's
+  // shadowed copies explain within SHADOW_MARGIN nats of that, unless it is more than
+  // SHADOW_SHARE of what is left; and unless less than GARMENT_LEFT of the picture is left.
+  const FLOOR_LIKE = 6;
   const SHADOW_MARGIN = 8;
-  const SHADOW_SHARE = 0.5; // ... unless it is more than this share of what the floor's light leaves unexplained
+  const SHADOW_SHARE = 0.5;
+  const GARMENT_LEFT = 0.02;
   const MIN_SAMPLES = 40; // fewer samples than this and a mixture is not worth learning
   const KEEP_PART = 0.08; // a part smaller than this share of the largest is dropped ...
   const SPECK = 0.02; // ... and so is any smaller than this share of the garment
   const SEAM_LENGTH = 0.1; // of the shorter side: a straight run of kept pixels at most two wide ...
   const SEAM_WIDTH = 1; // ... and spread at most this far (px, standard deviation) across its line is a floor seam
   const HOLE = 0.004; // enclosed holes smaller than this share of the garment are filled
+  // A cut-out is doubtful (see `doubtful`) with more than DOUBT_FRAME of the frame's edge kept,
+  // more than DOUBT_KEPT of the picture kept, mixtures that put the floor less than DOUBT_APART
+  // nats from the garment, or more than DOUBT_BITTEN of the kept area taken away unlike floor.
+  const DOUBT_FRAME = 0.015;
+  const DOUBT_KEPT = 0.65;
+  const DOUBT_APART = 4.5;
+  const DOUBT_BITTEN = 0.5;
   const CARRY_COLOUR = 24; // colour difference (RGB) at which a working pixel's say drops to 0.6
   const CARRY_SHARPEN = 2.5; // slope of the alpha around the outline
   const COLOUR_STEP = 16; // of squared colour difference: the likeness table's resolution
@@ -426,6 +438,12 @@
     return cost;
   }
 
+  // The cost within which EXPLAINED of these costs (a side's pixels under its own mixture) lie.
+  function explainedCost(costs) {
+    const sorted = Float64Array.from(costs).sort();
+    return sorted.length ? sorted[Math.floor(EXPLAINED * (sorted.length - 1))] : Infinity;
+  }
+
   // The features of the pixels at `indices`, one after another; copied value by value, which
   // costs far less than a view of each pixel's.
   function featuresAt(f, indices) {
@@ -614,7 +632,7 @@
     // Under an even light the mixtures are tight, and there the fill is left out: it runs
     // into a garment of nearly the floor's colour, which tight mixtures would learn as floor.
     // A tolerance below the default asks to keep colours nearer the floor's, so the floor's
-    // shadows then stay in the garment's first mixture (see `leaveShadowsOut`).
+    // shadows then stay in the garment's first mixture (see `leaveFloorOut`).
     const even = lightDrift(f, w, h, band) < EVEN_LIGHT;
     const fit = {
       even,
@@ -712,7 +730,7 @@
     const inBandCosts = costs(bandSample);
     // Centre pixels count for a component only when it explains them as well as it explains
     // most of the band, so a garment unlike any floor colour counts for none.
-    const explained = Float64Array.from(inBandCosts.cost).sort()[Math.floor(CROSSING_EXPLAINED * (inBandCosts.cost.length - 1))];
+    const explained = explainedCost(inBandCosts.cost);
     const bandShare = new Float64Array(mixture.k);
     for (const c of inBandCosts.component) bandShare[c] += 1 / inBandCosts.component.length;
     const inCentreCosts = costs(gather(f, inCentre));
@@ -866,47 +884,79 @@
     return { fg: model.fg, bg: model.bg, e: 0, coarse: false };
   }
 
-  // Both mixtures learnt afresh from a first guess: `outer` background, the rest garment,
-  // strokes over both. False when a side has too few pixels to learn from.
+  // Both mixtures learnt afresh from a first guess: the garment's from all but `outer`, the
+  // background's from the part of `outer` along the frame (the last guess is the band alone):
+  // a floor fill that joins the band adds many pixels of the floor's commonest colours, and a
+  // mixture learnt from them too would lose a colour the band holds less of. Strokes over both.
+  // False when a side has too few pixels to learn from.
   function learnFirst(model, outer, constraint) {
-    const { n, f } = model;
+    const { n, f, fit } = model;
+    const band = model.guesses[model.guesses.length - 1];
     const labels = take(Uint8Array, n);
-    for (let i = 0; i < n; i++) labels[i] = outer[i] ? 0 : 1;
-    if (constraint) for (let i = 0; i < n; i++) if (constraint[i]) labels[i] = constraint[i] === 1 ? 1 : 0;
-    Object.assign(model, relearnSides(null, null, f, labels, model.fit));
-    if (model.fg && model.bg && model.fit.leaveShadows) leaveShadowsOut(model, labels, constraint);
+    const background = take(Uint8Array, n);
+    for (let i = 0; i < n; i++) {
+      const c = constraint ? constraint[i] : 0;
+      labels[i] = c ? (c === 1 ? 1 : 0) : outer[i] ? 0 : 1;
+      background[i] = c ? (c === 2 ? 1 : 0) : outer[i] & band[i];
+    }
+    model.fg = relearn(null, f, labels, 2, fit.variance);
+    model.bg = relearn(null, f, background, 1, fit.variance, fit.floorComponents);
+    if (model.fg && model.bg) leaveFloorOut(model, labels, background, constraint);
     return Boolean(model.bg && model.fg);
   }
 
-  // Under an even light the floor's shadow, cast inside the band, would teach the garment's
-  // first mixture a Gaussian as tight as the floor's, and its shadowed copies could never win
-  // it back. So the garment's mixture is learnt again without the pixels those copies explain
-  // nearly as well as the band explains itself, unless they are more than SHADOW_SHARE of
-  // what the floor's light leaves unexplained: then they are the garment, darker than the floor.
-  // The background's costs are left on the model for the first cut, whose mixture it is.
-  const leaveShadowsOut = scoped(function leaveShadowsOut(model, labels, constraint) {
+  // The garment's first mixture is learnt from everything inside the band, most of which is
+  // floor: a stripe, a board or a tile that runs through the middle teaches it a Gaussian as
+  // good as the band's own (better, when the middle is lit otherwise), and the cut keeps it.
+  // So that mixture is learnt again without the pixels the band's mixture explains nearly as
+  // well as the band explains itself, where that colour is no more common inside the band than
+  // FLOOR_LIKE times its share along it: a garment of one of the floor's colours makes that
+  // colour more common inside, and stays. Under an even light the floor's shadows are left out
+  // too, unless they are more than SHADOW_SHARE of what is left: then they are the garment,
+  // darker than the floor. When too little is left to be a garment, the mixture stays as it
+  // was. The background's costs are left on the model for the first cut, whose mixture it is.
+  const leaveFloorOut = scoped(function leaveFloorOut(model, labels, background, constraint) {
     const { n, f, bg, fit } = model;
     const old = model.costs;
     const component = take(Int32Array, n);
     const cost = backgroundCost(model, old ? old.costB : new Float64Array(n), component);
     model.costs = { fg: null, bg, costF: old ? old.costF : new Float64Array(n), costB: cost };
     const bandCosts = [];
-    for (let i = 0; i < n; i++) if (!labels[i]) bandCosts.push(cost[i]);
-    bandCosts.sort((a, b) => a - b);
-    const explained = bandCosts[Math.floor(0.95 * (bandCosts.length - 1))];
+    for (let i = 0; i < n; i++) if (background[i]) bandCosts.push(cost[i]);
+    const explained = explainedCost(bandCosts);
+    // Explained pixels, and each colour's share of them along the band (what the background's
+    // mixture was learnt from) and inside it (a shadowed copy counts for the colour it copies).
+    const isExplained = (i) => !(constraint && constraint[i]) && cost[i] <= explained + (component[i] >= bg.k && fit.even ? SHADOW_MARGIN : 0);
+    const along = new Float64Array(bg.k);
+    const inside = new Float64Array(bg.k);
+    let bandCount = 0;
+    let insideCount = 0;
+    for (let i = 0; i < n; i++) {
+      if (labels[i]) insideCount++;
+      else if (background[i]) bandCount++;
+      if ((labels[i] || background[i]) && isExplained(i)) (labels[i] ? inside : along)[component[i] % bg.k]++;
+    }
+    const floorLike = Array.from(along, (a, c) => inside[c] / insideCount <= FLOOR_LIKE * (a / bandCount));
     const garment = take(Uint8Array, n);
-    let unexplained = 0;
     let shaded = 0;
+    let left = 0;
     for (let i = 0; i < n; i++) {
       garment[i] = labels[i];
-      if (!labels[i] || (component[i] < bg.k && cost[i] <= explained)) continue;
-      unexplained++;
-      if (component[i] >= bg.k && cost[i] <= explained + SHADOW_MARGIN && !(constraint && constraint[i])) {
-        garment[i] = 0;
-        shaded++;
+      if (!labels[i] || !isExplained(i)) continue;
+      if (component[i] >= bg.k) shaded++;
+      else if (floorLike[component[i]]) garment[i] = 0;
+    }
+    for (let i = 0; i < n; i++) left += garment[i];
+    const shadowsOut = fit.leaveShadows && shaded > 0 && shaded <= SHADOW_SHARE * left;
+    if (shadowsOut) {
+      for (let i = 0; i < n; i++) {
+        if (garment[i] && component[i] >= bg.k && isExplained(i)) {
+          garment[i] = 0;
+          left--;
+        }
       }
     }
-    if (shaded === 0 || shaded > SHADOW_SHARE * unexplained) return;
+    if (left === insideCount || left < GARMENT_LEFT * n) return;
     const fg = relearn(null, f, garment, 2, fit.variance);
     if (fg) model.fg = fg;
   });
@@ -1240,6 +1290,77 @@
     return alpha;
   }
 
+  // ---- How sure the cut is ----
+
+  // What the cut itself knows of how likely it is to be wrong, from its labels at working size
+  // (1 garment) and the mixtures it was made with: the share of the picture kept, the share of
+  // the frame's edge kept, how far apart the mixtures put the floor (nats per removed pixel:
+  // its cost under the garment's mixture against its own, each at most 10), and what was taken
+  // away inside the band that the band's colours do not explain as well as they explain the
+  // band itself, against what was kept (a part of the garment taken for floor), counted on
+  // every other pixel of every other row; what the user painted away (`constraint` 2) is
+  // known not to be garment.
+  const measureDoubt = scoped(function measureDoubt(model, labels, constraint) {
+    const { n, width: w, height: h, f, fit } = model;
+    const { costF, costB } = model.costs;
+    const band = model.guesses[model.guesses.length - 1];
+    let kept = 0;
+    let edge = 0;
+    let edgeKept = 0;
+    let apart = 0;
+    let grid = 0;
+    for (let y = 0, i = 0; y < h; y++) {
+      for (let x = 0; x < w; x++, i++) {
+        const onEdge = x === 0 || y === 0 || x === w - 1 || y === h - 1;
+        edge += onEdge ? 1 : 0;
+        if (labels[i]) {
+          kept++;
+          edgeKept += onEdge ? 1 : 0;
+        } else apart += Math.max(-10, Math.min(10, costF[i] - costB[i]));
+        if (!(x & 1) && !(y & 1) && !labels[i] && !band[i] && !(constraint && constraint[i] === 2)) grid++;
+      }
+    }
+    if (model.floorAlone === undefined) model.floorAlone = floorAlone(model);
+    let unexplained = 0;
+    if (model.floorAlone) {
+      const { shadowed, explained } = model.floorAlone;
+      const removed = take(Int32Array, grid);
+      for (let y = 0, k = 0; y < h; y += 2) {
+        for (let x = 0; x < w; x += 2) {
+          const i = y * w + x;
+          if (!labels[i] && !band[i] && !(constraint && constraint[i] === 2)) removed[k++] = i;
+        }
+      }
+      const cost = mixtureCost(shadowed, featuresAt(f, removed), grid, take(Float64Array, grid), null, fit.even);
+      for (let k = 0; k < grid; k++) if (cost[k] > explained) unexplained++;
+    }
+    // The band's own floor leaves 1 − EXPLAINED of itself unexplained; beyond that, each pixel
+    // counted stands for four.
+    const bitten = (4 * Math.max(0, unexplained - (1 - EXPLAINED) * grid)) / Math.max(1, kept);
+    return { kept: kept / n, frameKept: edgeKept / edge, apart: kept < n ? apart / (n - kept) : 0, bitten };
+  });
+
+  // The floor's colours as the band alone shows them, for `measureDoubt`: its mixture with the
+  // shadowed copies, and the cost within which it explains the band; null for too small a band.
+  // The same for every cut of a picture, so worked out once.
+  const floorAlone = scoped(function floorAlone(model) {
+    const { f, fit } = model;
+    const sample = gather(f, model.guesses[model.guesses.length - 1]);
+    const floor = learnMixture(sample.f, sample.indices, 3, fit.variance, fit.floorComponents);
+    if (!floor) return null;
+    const shadowed = withShadows(floor, fit);
+    return { shadowed, explained: explainedCost(mixtureCost(shadowed, sample.f, sample.indices.length, take(Float64Array, sample.indices.length), null, fit.even)) };
+  });
+
+  // Whether those measures make the cut-out doubtful: a garment kept along more than
+  // DOUBT_FRAME of the frame's edge (floor that runs off the picture was kept, or the garment
+  // was cut where the frame cuts it), more than DOUBT_KEPT of the picture kept (a rug or a
+  // sheet kept with the garment), mixtures that put the floor less than DOUBT_APART nats from
+  // the garment (they barely tell the two apart), or more than DOUBT_BITTEN of the kept area
+  // taken away inside the band in colours the band does not hold (a part of the garment, a
+  // pale shirt cut down to its print).
+  const doubtful = (d) => Boolean(d) && (d.frameKept > DOUBT_FRAME || d.kept > DOUBT_KEPT || d.apart < DOUBT_APART || d.bitten > DOUBT_BITTEN);
+
   const api = {
     workingSize,
     reduce,
@@ -1250,6 +1371,8 @@
     clean: scoped(clean),
     carry: scoped(carry),
     finish: scoped(finish),
+    measureDoubt,
+    doubtful,
   };
 
   if (typeof module === 'object' && module && module.exports) module.exports = api;

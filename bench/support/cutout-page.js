@@ -1,7 +1,9 @@
 // Helpers of the cut-out benchmark inside its page (window.CutoutBench): decoding a photo,
-// the garment to paste from the masks the previous lift and GrabCut agree on, running the current and the previous lift on
-// a picture, and the measures (IoU, stray bits). Needs QuenImaging, QuenSegment, Composites
-// and PreviousLift (the lift before the current one, as its pure pixel functions).
+// the garment to paste from the masks the previous lift and GrabCut agree on, real textures as
+// grounds, running the current lift, the lift of a baseline revision and the previous lift on a
+// picture, the ML peer's input and mask, and the measures (IoU, stray bits). Needs
+// QuenImaging, QuenSegment, Composites, PreviousLift (the lift before the segmentation, as its
+// pure pixel functions) and, with a baseline, BaselineLift (that revision's, likewise).
 (function () {
   'use strict';
 
@@ -86,11 +88,11 @@
     const ms = performance.now() - t0;
     const mask = new Uint8Array(canvas.width * canvas.height).fill(1);
     if (result.ok) for (let i = 0; i < mask.length; i++) mask[i] = result.alpha[i] >= 128 ? 1 : 0;
-    return { ok: result.ok, removed: result.removed, mask, ms, canvas: result.canvas };
+    return { ok: result.ok, removed: result.removed, doubtful: Boolean(result.doubtful), mask, ms, canvas: result.canvas };
   }
-  function previousMask(pixels) {
+  function previousMask(pixels, lift = PreviousLift) {
     const t0 = performance.now();
-    const result = PreviousLift.liftPixels(copy(pixels), 30);
+    const result = lift.liftPixels(copy(pixels), 30);
     const ms = performance.now() - t0;
     const mask = new Uint8Array(pixels.width * pixels.height).fill(1);
     if (result.ok) for (let i = 0; i < mask.length; i++) mask[i] = result.data[i * 4 + 3] >= 128 ? 1 : 0;
@@ -103,6 +105,99 @@
       canvas.getContext('2d').putImageData(new ImageData(result.data, pixels.width, pixels.height), -x, -y, x, y, width, height);
     }
     return { ok: result.ok, removed: result.removed, mask, ms, canvas };
+  }
+
+  // Real textures (decoded from what the benchmark read: { name, tile, width, height, rgba }
+  // for a pattern's tile, { name, url } for a wallpaper) as a painter of the ground of the kind
+  // `textures`: a seeded texture, scale, turn and offset.
+  async function texturePainter(list) {
+    const textures = [];
+    for (const t of list) {
+      if (t.tile) {
+        const data = Uint8ClampedArray.from(atob(t.rgba), (ch) => ch.charCodeAt(0));
+        textures.push({ ...t, canvas: canvasOf({ width: t.width, height: t.height, data }) });
+      } else {
+        const img = await QuenImaging.loadImage(t.url);
+        textures.push({ name: t.name, tile: false, width: img.naturalWidth, height: img.naturalHeight, canvas: img });
+      }
+    }
+    const between = (next, lo, hi) => lo + (hi - lo) * next();
+    return (next, w, h) => {
+      const tex = textures[Math.floor(next() * textures.length)];
+      const c = document.createElement('canvas');
+      c.width = w;
+      c.height = h;
+      const ctx = c.getContext('2d', { willReadFrequently: true });
+      ctx.imageSmoothingQuality = 'high';
+      const turn = next() < 0.5;
+      if (turn) {
+        ctx.translate(w, 0);
+        ctx.rotate(Math.PI / 2);
+      }
+      const [cw, ch] = turn ? [h, w] : [w, h];
+      if (tex.tile) {
+        const scale = between(next, 1.5, 3);
+        ctx.translate(-next() * tex.width * scale, -next() * tex.height * scale);
+        ctx.scale(scale, scale);
+        ctx.fillStyle = ctx.createPattern(tex.canvas, 'repeat');
+        ctx.fillRect(0, 0, cw / scale + 2 * tex.width, ch / scale + 2 * tex.height);
+      } else {
+        // A crop of the wallpaper with the picture's proportions, a third to four fifths of it.
+        const k = Math.min(tex.width / cw, tex.height / ch) * between(next, 0.33, 0.8);
+        const x0 = next() * (tex.width - k * cw);
+        const y0 = next() * (tex.height - k * ch);
+        ctx.drawImage(tex.canvas, x0, y0, k * cw, k * ch, 0, 0, cw, ch);
+      }
+      return pixelsOf(c);
+    };
+  }
+
+  // The ML peer's input: the picture drawn at 1024 × 1024, its RGBA bytes in base64.
+  function mlInput(canvas, side) {
+    const c = document.createElement('canvas');
+    c.width = side;
+    c.height = side;
+    const ctx = c.getContext('2d', { willReadFrequently: true });
+    ctx.imageSmoothingQuality = 'high';
+    ctx.drawImage(canvas, 0, 0, side, side);
+    const { data } = ctx.getImageData(0, 0, side, side);
+    let text = '';
+    for (let i = 0; i < data.length; i += 32768) text += String.fromCharCode.apply(null, data.subarray(i, i + 32768));
+    return btoa(text);
+  }
+
+  // The ML peer's alpha (base64 bytes at side × side) drawn at the picture's size: a mask (alpha
+  // ≥ 128) and the canvas cut out with it, for the contact sheets.
+  function mlMask(alphaBase64, side, canvas) {
+    const alpha = Uint8ClampedArray.from(atob(alphaBase64), (ch) => ch.charCodeAt(0));
+    const grey = new Uint8ClampedArray(side * side * 4);
+    for (let i = 0; i < alpha.length; i++) {
+      grey.fill(alpha[i], i * 4, i * 4 + 3);
+      grey[i * 4 + 3] = 255;
+    }
+    const big = canvasOf({ width: side, height: side, data: grey });
+    const { width: w, height: h } = canvas;
+    const c = document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    const ctx = c.getContext('2d', { willReadFrequently: true });
+    ctx.drawImage(big, 0, 0, w, h);
+    const scaled = ctx.getImageData(0, 0, w, h).data;
+    const mask = new Uint8Array(w * h);
+    const cut = pixelsOf(canvas);
+    for (let i = 0; i < mask.length; i++) {
+      mask[i] = scaled[i * 4] >= 128 ? 1 : 0;
+      cut.data[i * 4 + 3] = scaled[i * 4];
+    }
+    return { mask, canvas: canvasOf(cut) };
+  }
+
+  // Measures of the ML peer's mask: against the true mask of a composite, and against the
+  // current lift on a real photo (their agreement, and both cut-outs for a contact sheet).
+  const mlScore = (canvas, mask, cut, truth) => iou(mask, truth);
+  function mlPhoto(canvas, mask, cut) {
+    const current = currentMask(canvas);
+    return { agreement: iou(mask, current.mask), ml: thumb(cut), current: thumb(current.ok ? current.canvas : canvas), ok: current.ok, removed: current.removed, doubtful: current.doubtful };
   }
 
   function iou(mask, truth) {
@@ -143,5 +238,5 @@
     return canvasOf({ width, height, data }).toDataURL('image/png');
   }
 
-  window.CutoutBench = { decode, pixelsOf, canvasOf, maskOf, sourceGarment, currentMask, previousMask, iou, strayBits, thumb, maskPng };
+  window.CutoutBench = { decode, pixelsOf, canvasOf, maskOf, sourceGarment, currentMask, previousMask, texturePainter, mlInput, mlMask, mlScore, mlPhoto, iou, strayBits, thumb, maskPng };
 })();

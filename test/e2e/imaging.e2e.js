@@ -29,6 +29,7 @@ test('a garment on an unevenly lit, noisy floor is lifted, cropped with its marg
       photo: { width: photo.width, height: photo.height, area: photo.area, box: photo.box },
       base: [base.width, base.height],
       ok: lift.ok,
+      doubtful: lift.doubtful,
       removed: lift.removed,
       same: cut === base,
       size: [cut.width, cut.height],
@@ -41,6 +42,7 @@ test('a garment on an unevenly lit, noisy floor is lifted, cropped with its marg
   });
   expect(r.base).toEqual([800, 600]);
   expect(r.ok).toBe(true);
+  expect(r.doubtful).toBe(false);
   expect(r.same).toBe(false);
   const background = 1 - r.photo.area / (800 * 600);
   expect(Math.abs(r.removed - background)).toBeLessThan(0.01);

@@ -28,6 +28,8 @@ const iou = (mask, truth) => {
 const W = 240;
 const H = 180;
 const shirt = (x, y) => (Math.abs(x - 120) <= 40 && y >= 40 && y <= 150) || (Math.abs(x - 120) <= 75 && y >= 40 && y <= 75);
+// A smaller shirt off the middle, with a wide floor round it.
+const smallShirt = (x, y) => (Math.abs(x - 110) <= 28 && y >= 50 && y <= 125) || (Math.abs(x - 110) <= 50 && y >= 50 && y <= 72);
 const BACKGROUNDS = [
   ['plain floor', shirt, (next) => () => [236, 232, 224], [30, 40, 110]],
   ['unevenly lit, noisy floor', shirt, (next) => (x, y) => {
@@ -41,6 +43,14 @@ const BACKGROUNDS = [
     const light = 1 + 0.06 * (y / H);
     return colourAt(x).map((v, k) => (v + colourAt(x + 1)[k]) / 2 * light);
   }, [60, 80, 160]],
+  ['boards of three woods with dark seams and staggered ends, a small garment on them', smallShirt, () => (x, y) => {
+    const woods = [[196, 156, 108], [120, 80, 52], [160, 144, 128]];
+    const row = Math.floor(y / 20);
+    const along = x + 37 * row;
+    const seam = y % 20 < 2 || along % 150 < 2;
+    return woods[(row * 2 + Math.floor(along / 150)) % 3].map((v) => v * (seam ? 0.4 : 1));
+  }, [40, 50, 110]],
+  ['wide stripes of three strong colours, a small dark garment on them', smallShirt, () => (x) => [[200, 30, 40], [240, 190, 30], [20, 140, 140]][Math.floor(x / 34) % 3], [40, 40, 44]],
   ['checks', shirt, () => (x, y) => ((Math.floor(x / 12) + Math.floor(y / 12)) % 2 ? [30, 30, 150] : [232, 230, 226]), [220, 190, 60]],
   ['carpet', shirt, (next) => () => {
     const n = (next() - 0.5) * 70;
@@ -117,6 +127,36 @@ test('the cut-out finds the garment on backgrounds of every kind', () => {
   }
   const below = results.filter(([, ok, score]) => !ok || score < 0.93);
   assert.deepEqual(below, [], `every kind at IoU ≥ 0.93: ${JSON.stringify(results)}`);
+});
+
+// Cut-outs the cut itself can tell are likely wrong, and one it can tell is right: the picture,
+// strokes, whether the cut is right (IoU ≥ 0.95, else below 0.90) and whether it is doubtful.
+const bar = (x) => x >= 200 && x < 230;
+const DOUBT_CASES = [
+  ['a clean cut-out of a shirt on a plain floor', shirt, () => [236, 232, 224], [30, 40, 110], [], true, false],
+  ['a rug lying on the floor, kept with the garment', shirt,
+    (x, y) => (x > 12 && x < 228 && y > 10 && y < 170 ? ((Math.floor(x / 10) + Math.floor(y / 10)) % 2 ? [150, 40, 50] : [200, 170, 90]) : [226, 222, 212]),
+    [30, 40, 110], [], false, true],
+  ['a pale shirt on a floor of nearly its colour, cut down to its print', shirt, () => [220, 214, 202],
+    (x, y) => (Math.abs(x - 120) < 25 && y > 60 && y < 110 ? [30, 40, 110] : [226, 220, 208]), [], false, true],
+  ['a garment running off the frame, kept to the frame', (x, y) => shirt(x, y) || bar(x), () => [236, 232, 224], [30, 40, 110], [], true, true],
+  ['the same with its part beyond the shirt taken away by a Remove stroke', shirt, (x, y) => (bar(x) ? [30, 40, 110] : [236, 232, 224]), [30, 40, 110],
+    [{ keep: false, size: 16, points: [215, 0, 215, 179] }], true, false],
+];
+
+test('a cut-out is doubtful when the cut keeps a block of floor, bites the garment or runs to the frame, and not when it is clean', () => {
+  const results = DOUBT_CASES.map(([name, inside, ground, colour, strokes]) => {
+    const next = random(name.length);
+    const pixels = picture(W, H, (x, y) => {
+      const n = (next() - 0.5) * 6;
+      return (inside(x, y) ? (typeof colour === 'function' ? colour(x, y) : colour) : ground(x, y)).map((v) => v + n);
+    });
+    const truth = Uint8Array.from({ length: W * H }, (_, i) => (inside(i % W, Math.floor(i / W)) ? 1 : 0));
+    const result = P.liftPixels(pixels, 30, false, strokes);
+    const score = iou(kept(result, W, H), truth);
+    return [name, result.ok, score >= 0.95 ? true : score < 0.9 ? false : score, result.doubtful];
+  });
+  assert.deepEqual(results, DOUBT_CASES.map(([name, , , , , right, doubtful]) => [name, true, right, doubtful]));
 });
 
 test('cleaning keeps large parts, drops specks, fills small holes and keeps painted parts', () => {

@@ -1,0 +1,48 @@
+// The cut-out benchmark's peers: OpenCV's GrabCut (grabcut.py under Debian's own Python, with
+// python3-opencv) and the ML peer (ml-peer.js). Neither is ground truth; both are there to be
+// compared with. `scripts/install.sh bench` installs both.
+const fs = require('node:fs');
+const path = require('node:path');
+const { spawnSync } = require('node:child_process');
+const { mlPeer } = require('./ml-peer');
+
+const hasOpenCv = () => spawnSync('/usr/bin/python3', ['-c', 'import cv2'], { encoding: 'utf8' }).status === 0;
+
+// grabcut.py in one of its modes over lines of tab-separated file names; its JSON lines back
+// in the same order.
+function grabCut(mode, lines) {
+  const run = spawnSync('/usr/bin/python3', [path.join(__dirname, 'grabcut.py'), mode], {
+    input: lines.map((fields) => fields.join('\t')).join('\n'), encoding: 'utf8', maxBuffer: 1 << 26,
+  });
+  if (run.status !== 0) throw new Error(run.stderr);
+  const byPicture = new Map(run.stdout.trim().split('\n').map((line) => JSON.parse(line)).map((r) => [r.picture, r]));
+  return lines.map((fields) => byPicture.get(fields[0]));
+}
+
+const dataUrl = (file) => `data:image/png;base64,${fs.readFileSync(file).toString('base64')}`;
+
+// The ML peer's mask of each picture ({ file, truth? }: PNG files), measured in the page by
+// CutoutBench[measure](canvas, mask, cut-out canvas, true mask or null): the measures back in
+// the same order. Null when the peer is not installed.
+async function mlMasks(page, pictures, measure) {
+  const peer = await mlPeer();
+  if (!peer) return null;
+  const results = [];
+  for (const picture of pictures) {
+    const url = picture.url || dataUrl(picture.file);
+    const input = await page.evaluate(async ([u, side]) => {
+      const canvas = QuenImaging.toCanvas(await QuenImaging.loadImage(u), Infinity, 0);
+      return CutoutBench.mlInput(canvas, side);
+    }, [url, peer.side]);
+    const alpha = (await peer.alpha(Buffer.from(input, 'base64'))).toString('base64');
+    results.push(await page.evaluate(async ([u, a, side, truthUrl, name]) => {
+      const canvas = QuenImaging.toCanvas(await QuenImaging.loadImage(u), Infinity, 0);
+      const { mask, canvas: cut } = CutoutBench.mlMask(a, side, canvas);
+      const truth = truthUrl ? await CutoutBench.maskOf(truthUrl) : null;
+      return CutoutBench[name](canvas, mask, cut, truth);
+    }, [url, alpha, peer.side, picture.truth ? dataUrl(picture.truth) : null, measure]));
+  }
+  return results;
+}
+
+module.exports = { hasOpenCv, grabCut, mlMasks };
