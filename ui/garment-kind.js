@@ -1,0 +1,395 @@
+// The garment's category guessed from its cut-out: the shape's outline and proportions, its
+// parts (two shoes), holes, legs and sleeves as rows and columns of the outline show them, and
+// a little of its colour, read from a small grid, weighed by a model learnt offline
+// (garment-kind-model.js, made by tools/learn-garment-kinds.js). Pure functions over
+// { width, height, data } RGBA buffers: the cut-out's box, its floor transparent.
+(function () {
+  'use strict';
+
+  const SIDE = 96; // longest side of the working grid, in cells
+  const SAMPLES = 4; // at most this many points a cell's side is sampled at
+  const BANDS = 8; // bands of rows and of columns for the profiles
+  const CELLS = 8; // the shape's occupancy is read on this many cells a side
+  const TEXTURE_CELLS = 4; // the surface's gradient directions: this many cells a side ...
+  const OUTLINE_CELLS = 2; // ... and the outline's
+  const DIRECTIONS = 8; // bins of gradient direction over half a turn
+  const PART_SHARE = 0.15; // a part at least this share of the largest counts as one
+  const MAX_RUNS = 4;
+  const DARK = 60; // of the mean channel value: a dark pixel ...
+  const PALE = 200; // ... and a pale one
+
+  // Names of the features, in the order `features` gives them.
+  const FEATURE_NAMES = [
+    'aspect', 'fill', 'frame', 'frameShare', 'parts', 'secondPart', 'holes',
+    ...band('rowCover'), ...band('rowSpan'), ...band('rowRuns'), ...band('colCover'), ...band('colRuns'),
+    'mirror', 'flip', 'centreX', 'centreY', 'spreadX', 'spreadY', 'skew', 'outline',
+    ...Array.from({ length: CELLS * CELLS }, (_, i) => `cell${Math.floor(i / CELLS)}${i % CELLS}`),
+    'light', 'lightSpread', 'redGreen', 'yellowBlue', 'chroma', 'edges', 'dark', 'pale',
+    ...directions('texture', TEXTURE_CELLS), ...directions('outline', OUTLINE_CELLS),
+  ];
+
+  function directions(name, cells) {
+    return Array.from({ length: cells * cells * DIRECTIONS }, (_, i) => `${name}${Math.floor(i / DIRECTIONS)}d${i % DIRECTIONS}`);
+  }
+
+  function band(name) {
+    return Array.from({ length: BANDS }, (_, i) => `${name}${i}`);
+  }
+
+  // The cut-out averaged onto a grid of at most SIDE cells a side, each cell sampled at up to
+  // SAMPLES × SAMPLES points: its coverage (0 to 1) and the mean colour of what covers it.
+  function workingGrid(pixels) {
+    const { width: W, height: H, data } = pixels;
+    const k = Math.min(1, SIDE / Math.max(W, H, 1));
+    const w = Math.max(1, Math.round(W * k));
+    const h = Math.max(1, Math.round(H * k));
+    const cover = new Float32Array(w * h);
+    const red = new Float32Array(w * h);
+    const green = new Float32Array(w * h);
+    const blue = new Float32Array(w * h);
+    const across = Math.min(SAMPLES, Math.ceil(W / w));
+    const down = Math.min(SAMPLES, Math.ceil(H / h));
+    for (let y = 0; y < h; y++) {
+      for (let x = 0; x < w; x++) {
+        let a = 0;
+        let r = 0;
+        let g = 0;
+        let b = 0;
+        for (let sy = 0; sy < down; sy++) {
+          const py = Math.min(H - 1, Math.floor(((y + (sy + 0.5) / down) * H) / h));
+          for (let sx = 0; sx < across; sx++) {
+            const px = Math.min(W - 1, Math.floor(((x + (sx + 0.5) / across) * W) / w));
+            const o = (py * W + px) * 4;
+            const alpha = data[o + 3];
+            a += alpha;
+            r += data[o] * alpha;
+            g += data[o + 1] * alpha;
+            b += data[o + 2] * alpha;
+          }
+        }
+        const i = y * w + x;
+        cover[i] = a / (255 * across * down);
+        if (a > 0) {
+          red[i] = r / a;
+          green[i] = g / a;
+          blue[i] = b / a;
+        }
+      }
+    }
+    return { w, h, cover, red, green, blue };
+  }
+
+  // Sizes of the 4-connected parts of the mask, largest first.
+  function partSizes(mask, w, h) {
+    const seen = new Uint8Array(mask.length);
+    const queue = new Int32Array(mask.length);
+    const sizes = [];
+    for (let start = 0; start < mask.length; start++) {
+      if (!mask[start] || seen[start]) continue;
+      let head = 0;
+      let tail = 0;
+      queue[tail++] = start;
+      seen[start] = 1;
+      while (head < tail) {
+        const p = queue[head++];
+        const x = p % w;
+        const near = [x > 0 ? p - 1 : -1, x < w - 1 ? p + 1 : -1, p >= w ? p - w : -1, p < w * (h - 1) ? p + w : -1];
+        for (const q of near) {
+          if (q >= 0 && mask[q] && !seen[q]) {
+            seen[q] = 1;
+            queue[tail++] = q;
+          }
+        }
+      }
+      sizes.push(tail);
+    }
+    return sizes.sort((a, b) => b - a);
+  }
+
+  // Cells outside the mask that no path outside it links to the grid's edge.
+  function holeCells(mask, w, h) {
+    const outside = new Uint8Array(mask.length);
+    for (let i = 0; i < mask.length; i++) outside[i] = mask[i] ? 0 : 1;
+    const reached = new Uint8Array(mask.length);
+    const queue = new Int32Array(mask.length);
+    let tail = 0;
+    for (let i = 0; i < mask.length; i++) {
+      const x = i % w;
+      const y = (i - x) / w;
+      if (outside[i] && (x === 0 || y === 0 || x === w - 1 || y === h - 1)) {
+        reached[i] = 1;
+        queue[tail++] = i;
+      }
+    }
+    for (let head = 0; head < tail; head++) {
+      const p = queue[head];
+      const x = p % w;
+      const near = [x > 0 ? p - 1 : -1, x < w - 1 ? p + 1 : -1, p >= w ? p - w : -1, p < w * (h - 1) ? p + w : -1];
+      for (const q of near) {
+        if (q >= 0 && outside[q] && !reached[q]) {
+          reached[q] = 1;
+          queue[tail++] = q;
+        }
+      }
+    }
+    let holes = 0;
+    for (let i = 0; i < mask.length; i++) if (outside[i] && !reached[i]) holes++;
+    return holes;
+  }
+
+  // Runs of at least two mask cells along a line of `length` cells read by `at(k)`.
+  function runs(at, length) {
+    let count = 0;
+    let run = 0;
+    for (let k = 0; k <= length; k++) {
+      if (k < length && at(k)) run++;
+      else {
+        if (run >= 2) count++;
+        run = 0;
+      }
+    }
+    return Math.min(MAX_RUNS, count);
+  }
+
+  // The features of a cut-out, in the order of FEATURE_NAMES. An empty cut-out gives zeros.
+  function features(pixels) {
+    const out = new Float64Array(FEATURE_NAMES.length);
+    const grid = workingGrid(pixels);
+    const { w, h, cover } = grid;
+    const mask = new Uint8Array(w * h);
+    let x0 = w;
+    let y0 = h;
+    let x1 = -1;
+    let y1 = -1;
+    let area = 0;
+    for (let y = 0; y < h; y++) {
+      for (let x = 0; x < w; x++) {
+        if (cover[y * w + x] < 0.5) continue;
+        mask[y * w + x] = 1;
+        area++;
+        if (x < x0) x0 = x;
+        if (x > x1) x1 = x;
+        if (y < y0) y0 = y;
+        if (y > y1) y1 = y;
+      }
+    }
+    if (area === 0) return out;
+    const bw = x1 - x0 + 1;
+    const bh = y1 - y0 + 1;
+    const on = (x, y) => mask[y * w + x] === 1;
+    let f = 0;
+    const put = (value) => {
+      out[f++] = value;
+    };
+
+    put(Math.log(bh / bw));
+    put(area / (bw * bh));
+    put(((x0 === 0) + (y0 === 0) + (x1 === w - 1) + (y1 === h - 1)) / 4);
+    let edgeCells = 0;
+    for (let x = 0; x < w; x++) edgeCells += mask[x] + mask[(h - 1) * w + x];
+    for (let y = 0; y < h; y++) edgeCells += mask[y * w] + mask[y * w + w - 1];
+    put(edgeCells / (2 * (w + h)));
+    const sizes = partSizes(mask, w, h);
+    put(Math.min(MAX_RUNS, sizes.filter((s) => s >= PART_SHARE * sizes[0]).length));
+    put(sizes.length > 1 ? sizes[1] / sizes[0] : 0);
+    put(holeCells(mask, w, h) / area);
+
+    // Profiles by bands of the garment's box: how much of each row is garment, how far its
+    // outline spans, in how many runs (legs, sleeves apart from the body), and the same down
+    // the columns.
+    const rowCover = new Float64Array(BANDS);
+    const rowSpan = new Float64Array(BANDS);
+    const rowRuns = new Float64Array(BANDS);
+    const rowCount = new Float64Array(BANDS);
+    for (let y = y0; y <= y1; y++) {
+      const b = Math.min(BANDS - 1, Math.floor(((y - y0) * BANDS) / bh));
+      let n = 0;
+      let first = -1;
+      let last = -1;
+      for (let x = x0; x <= x1; x++) {
+        if (!on(x, y)) continue;
+        n++;
+        if (first < 0) first = x;
+        last = x;
+      }
+      rowCover[b] += n / bw;
+      rowSpan[b] += first < 0 ? 0 : (last - first + 1) / bw;
+      rowRuns[b] += runs((k) => on(x0 + k, y), bw);
+      rowCount[b]++;
+    }
+    const colCover = new Float64Array(BANDS);
+    const colRuns = new Float64Array(BANDS);
+    const colCount = new Float64Array(BANDS);
+    for (let x = x0; x <= x1; x++) {
+      const b = Math.min(BANDS - 1, Math.floor(((x - x0) * BANDS) / bw));
+      let n = 0;
+      for (let y = y0; y <= y1; y++) n += mask[y * w + x];
+      colCover[b] += n / bh;
+      colRuns[b] += runs((k) => on(x, y0 + k), bh);
+      colCount[b]++;
+    }
+    const mean = (sums, counts) => sums.forEach((s, b) => put(counts[b] ? s / counts[b] : 0));
+    mean(rowCover, rowCount);
+    mean(rowSpan, rowCount);
+    mean(rowRuns, rowCount);
+    mean(colCover, colCount);
+    mean(colRuns, colCount);
+
+    // Symmetry about the box's middle, across and down; where the mass lies and how it spreads.
+    let mirrored = 0;
+    let flipped = 0;
+    let sx = 0;
+    let sy = 0;
+    let sxx = 0;
+    let syy = 0;
+    let sxy = 0;
+    let outline = 0;
+    for (let y = y0; y <= y1; y++) {
+      for (let x = x0; x <= x1; x++) {
+        if (!on(x, y)) continue;
+        if (on(x1 - (x - x0), y)) mirrored++;
+        if (on(x, y1 - (y - y0))) flipped++;
+        const u = (x - x0 + 0.5) / bw;
+        const v = (y - y0 + 0.5) / bh;
+        sx += u;
+        sy += v;
+        sxx += u * u;
+        syy += v * v;
+        sxy += u * v;
+        if (x === 0 || y === 0 || x === w - 1 || y === h - 1 || !on(x - 1, y) || !on(x + 1, y) || !on(x, y - 1) || !on(x, y + 1)) outline++;
+      }
+    }
+    const cx = sx / area;
+    const cy = sy / area;
+    put(mirrored / area);
+    put(flipped / area);
+    put(cx);
+    put(cy);
+    put(Math.sqrt(Math.max(0, sxx / area - cx * cx)));
+    put(Math.sqrt(Math.max(0, syy / area - cy * cy)));
+    put(sxy / area - cx * cy);
+    put(outline / Math.sqrt(area));
+
+    // Occupancy of CELLS × CELLS cells over the box.
+    const cellOn = new Float64Array(CELLS * CELLS);
+    const cellAll = new Float64Array(CELLS * CELLS);
+    for (let y = y0; y <= y1; y++) {
+      const cy6 = Math.min(CELLS - 1, Math.floor(((y - y0) * CELLS) / bh));
+      for (let x = x0; x <= x1; x++) {
+        const c = cy6 * CELLS + Math.min(CELLS - 1, Math.floor(((x - x0) * CELLS) / bw));
+        cellAll[c]++;
+        cellOn[c] += mask[y * w + x];
+      }
+    }
+    cellOn.forEach((n, c) => put(cellAll[c] ? n / cellAll[c] : 0));
+
+    // Colour: lightness and its spread, the two opponent axes, how strong the colour is, how
+    // busy the surface is (light steps between neighbours), and the dark and pale shares.
+    let light = 0;
+    let light2 = 0;
+    let redGreen = 0;
+    let yellowBlue = 0;
+    let chroma = 0;
+    let dark = 0;
+    let pale = 0;
+    let steps = 0;
+    let stepCount = 0;
+    const lum = (i) => (grid.red[i] + grid.green[i] + grid.blue[i]) / 3;
+    for (let i = 0; i < mask.length; i++) {
+      if (!mask[i]) continue;
+      const l = lum(i);
+      const rg = grid.red[i] - grid.green[i];
+      const yb = (grid.red[i] + grid.green[i]) / 2 - grid.blue[i];
+      light += l;
+      light2 += l * l;
+      redGreen += rg;
+      yellowBlue += yb;
+      chroma += Math.sqrt(rg * rg + yb * yb);
+      if (l < DARK) dark++;
+      if (l > PALE) pale++;
+      const x = i % w;
+      if (x < w - 1 && mask[i + 1]) {
+        steps += Math.abs(l - lum(i + 1));
+        stepCount++;
+      }
+      if (i + w < mask.length && mask[i + w]) {
+        steps += Math.abs(l - lum(i + w));
+        stepCount++;
+      }
+    }
+    put(light / area / 255);
+    put(Math.sqrt(Math.max(0, light2 / area - (light / area) ** 2)) / 255);
+    put(redGreen / area / 255);
+    put(yellowBlue / area / 255);
+    put(chroma / area / 255);
+    put(stepCount ? steps / stepCount / 255 : 0);
+    put(dark / area);
+    put(pale / area);
+
+    // Where the surface's light changes and in which direction (seams, zips, quilting, laces),
+    // and the same for the outline's coverage, each on cells over the box: the share of all
+    // its gradient that falls in each cell and direction.
+    const texture = new Float64Array(TEXTURE_CELLS * TEXTURE_CELLS * DIRECTIONS);
+    const edge = new Float64Array(OUTLINE_CELLS * OUTLINE_CELLS * DIRECTIONS);
+    const vote = (hist, cells, x, y, gx, gy) => {
+      const magnitude = Math.sqrt(gx * gx + gy * gy);
+      if (magnitude === 0) return;
+      const c = Math.min(cells - 1, Math.floor(((y - y0) * cells) / bh)) * cells + Math.min(cells - 1, Math.floor(((x - x0) * cells) / bw));
+      let angle = Math.atan2(gy, gx);
+      if (angle < 0) angle += Math.PI;
+      const at = (angle / Math.PI) * DIRECTIONS - 0.5;
+      const low = Math.floor(at);
+      const part = at - low;
+      hist[c * DIRECTIONS + ((low + DIRECTIONS) % DIRECTIONS)] += magnitude * (1 - part);
+      hist[c * DIRECTIONS + ((low + 1) % DIRECTIONS)] += magnitude * part;
+    };
+    for (let y = Math.max(1, y0); y <= Math.min(h - 2, y1); y++) {
+      for (let x = Math.max(1, x0); x <= Math.min(w - 2, x1); x++) {
+        const i = y * w + x;
+        vote(edge, OUTLINE_CELLS, x, y, cover[i + 1] - cover[i - 1], cover[i + w] - cover[i - w]);
+        if (mask[i] && mask[i - 1] && mask[i + 1] && mask[i - w] && mask[i + w]) {
+          vote(texture, TEXTURE_CELLS, x, y, lum(i + 1) - lum(i - 1), lum(i + w) - lum(i - w));
+        }
+      }
+    }
+    for (const hist of [texture, edge]) {
+      const total = hist.reduce((a, b) => a + b, 0);
+      hist.forEach((v) => put(total > 0 ? v / total : 0));
+    }
+    return out;
+  }
+
+  // The category ids ranked best first by a model's scores for these features. The model's
+  // classes are the kinds it learnt (folders of photos), each with a category; a category's
+  // score is the summed probability of its kinds, and categories no kind names follow in the
+  // engine's order.
+  function rank(model, values, order) {
+    const { mean, scale, weights, kinds } = model;
+    const logits = weights.map((row) => {
+      let sum = row[0];
+      for (let j = 0; j < values.length; j++) sum += row[j + 1] * ((values[j] - mean[j]) / scale[j]);
+      return sum;
+    });
+    const top = Math.max(...logits);
+    const odds = logits.map((z) => Math.exp(z - top));
+    const total = odds.reduce((a, b) => a + b, 0);
+    const score = Object.fromEntries(order.map((id) => [id, 0]));
+    kinds.forEach((kind, k) => {
+      for (const [id, share] of Object.entries(kind.categories)) score[id] += (share * odds[k]) / total;
+    });
+    return order.slice().sort((a, b) => score[b] - score[a] || order.indexOf(a) - order.indexOf(b));
+  }
+
+  const inNode = typeof module === 'object' && module && module.exports;
+  const engine = () => (inNode ? require('./engine.js') : window.QuenEngine);
+  const learnt = () => (inNode ? require('./garment-kind-model.js') : window.QuenGarmentKindModel);
+
+  // Every category id, the likeliest first.
+  function guess(pixels) {
+    return rank(learnt(), features(pixels), engine().CATEGORIES.map((c) => c.id));
+  }
+
+  const api = { FEATURE_NAMES, features, rank, guess };
+  if (inNode) module.exports = api;
+  else window.QuenGarmentKind = Object.freeze(api);
+})();
