@@ -1,6 +1,7 @@
 // Learns the model behind the category guess from the 1,000 photos of ../shared/photos-train
 // (never from ../shared/photos, which the benchmark checks it on): cuts each out with the
-// app's own lift, reads the guess's features, picks the regularisation and the share of
+// app's own lift, and once more after a save as JPEG, mirrored, so that the model also sees how
+// a cut-out varies; reads the guess's features, picks the regularisation and the share of
 // long-sleeved tops that go to knits by five-fold cross-validation, prints the cross-validated
 // figures, and writes the model learnt on all of them to ui/garment-kind-model.js. The same
 // photos and code always give the same table.
@@ -8,7 +9,7 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const kind = require('../ui/garment-kind.js');
-const { FOLDER_CATEGORIES, listPhotos } = require('../test/support/garment-photos.js');
+const { FOLDER_CATEGORIES, listPhotos, mirror } = require('../test/support/garment-photos.js');
 const { cutOutAll } = require('./support/cutout-batch.js');
 const { CATEGORY_IDS, scoreGuesses, scoreLines } = require('./support/kind-scores.js');
 
@@ -16,11 +17,12 @@ const root = path.resolve(__dirname, '..');
 const trainDir = path.resolve(root, '..', 'shared', 'photos-train');
 const modelFile = path.join(root, 'ui', 'garment-kind-model.js');
 const FOLDS = 5;
-const PENALTIES = [0.001, 0.003, 0.01, 0.03];
+const PENALTIES = [0.01, 0.03, 0.1];
 const KNIT_SHARES = [0, 0.3]; // of a long-sleeved top's probability, given to knit
 const STEPS = 800;
 const RATE = 0.05;
 const DIGITS = 4; // significant digits kept in the table
+const SECOND_QUALITY = 85; // of the JPEG save before each photo's second cut-out
 
 // Mean and spread of each feature (a feature that never varies gets a spread of 1).
 function standardisation(rows) {
@@ -87,13 +89,19 @@ function kindsOf(folders, knitShare) {
   });
 }
 
+// Learnt from both cut-outs of each photo.
 const fit = (samples, folders, penalty, knitShare) => ({
-  ...fitSoftmax(samples.map((s) => s.features), samples.map((s) => folders.indexOf(s.folder)), folders.length, penalty),
+  ...fitSoftmax(
+    samples.flatMap((s) => [s.features, s.second]),
+    samples.flatMap((s) => [folders.indexOf(s.folder), folders.indexOf(s.folder)]),
+    folders.length,
+    penalty,
+  ),
   kinds: kindsOf(folders, knitShare),
 });
 
-// Each photo guessed by a model learnt without its fold, for each knit share; folds take every
-// FOLDS-th photo of each folder.
+// Each photo's first cut-out guessed by a model learnt without its fold, for each knit share;
+// folds take every FOLDS-th photo of each folder.
 function crossValidated(samples, folders, penalty) {
   const guesses = KNIT_SHARES.map(() => []);
   for (let fold = 0; fold < FOLDS; fold++) {
@@ -151,14 +159,16 @@ async function main() {
   const folders = [...new Set(photos.map((p) => p.folder))];
   const t0 = Date.now();
   const cuts = await cutOutAll(photos.map((p) => ({ file: p.file })), { workers });
+  const seconds = await cutOutAll(photos.map((p) => ({ file: p.file, quality: SECOND_QUALITY })), { workers });
   const perFolder = {};
   const samples = photos.map((p, i) => ({
     folder: p.folder,
     index: (perFolder[p.folder] = (perFolder[p.folder] || 0) + 1) - 1,
     features: Array.from(kind.features(cuts[i].pixels)),
+    second: Array.from(kind.features(mirror(seconds[i].pixels))),
   }));
   const lifted = cuts.filter((c) => c.ok).length;
-  console.log(`${photos.length} photos of ${trainDir}, ${lifted} lifted, cut out and read in ${((Date.now() - t0) / 1000).toFixed(1)} s`);
+  console.log(`${photos.length} photos of ${trainDir}, ${lifted} lifted, cut out twice and read in ${((Date.now() - t0) / 1000).toFixed(1)} s`);
 
   let best = null;
   for (const penalty of PENALTIES) {
@@ -179,7 +189,11 @@ async function main() {
   console.log(`\nwrote ${path.relative(root, modelFile)}`);
 }
 
-main().catch((error) => {
-  console.error(error);
-  process.exit(1);
-});
+if (require.main === module) {
+  main().catch((error) => {
+    console.error(error);
+    process.exit(1);
+  });
+}
+
+module.exports = { fitSoftmax, crossValidated };

@@ -10,11 +10,13 @@
   const SAMPLES = 4; // at most this many points a cell's side is sampled at
   const BANDS = 8; // bands of rows and of columns for the profiles
   const CELLS = 8; // the shape's occupancy is read on this many cells a side
-  const TEXTURE_CELLS = 4; // the surface's gradient directions: this many cells a side ...
-  const OUTLINE_CELLS = 2; // ... and the outline's
+  const TEXTURE_CELLS = 2; // the surface's gradient directions: this many cells a side ...
+  const OUTLINE_CELLS = 3; // ... and the outline's
   const DIRECTIONS = 8; // bins of gradient direction over half a turn
   const PART_SHARE = 0.15; // a part at least this share of the largest counts as one
   const MAX_RUNS = 4;
+  const RAYS = 16; // sectors around the middle, for how far the garment reaches in each
+  const GAPS = 3; // the largest gaps inside the hull, by size and place
   const DARK = 60; // of the mean channel value: a dark pixel ...
   const PALE = 200; // ... and a pale one
 
@@ -23,6 +25,8 @@
     'aspect', 'fill', 'frame', 'frameShare', 'parts', 'secondPart', 'holes',
     ...band('rowCover'), ...band('rowSpan'), ...band('rowRuns'), ...band('colCover'), ...band('colRuns'),
     'mirror', 'flip', 'centreX', 'centreY', 'spreadX', 'spreadY', 'skew', 'outline',
+    'solidity', ...Array.from({ length: GAPS }, (_, i) => [`gap${i}`, `gap${i}X`, `gap${i}Y`]).flat(),
+    'shiftAcross', 'shiftDown', 'middleContrast', ...Array.from({ length: RAYS }, (_, i) => `reach${i}`),
     ...Array.from({ length: CELLS * CELLS }, (_, i) => `cell${Math.floor(i / CELLS)}${i % CELLS}`),
     'light', 'lightSpread', 'redGreen', 'yellowBlue', 'chroma', 'edges', 'dark', 'pale',
     ...directions('texture', TEXTURE_CELLS), ...directions('outline', OUTLINE_CELLS),
@@ -79,20 +83,24 @@
     return { w, h, cover, red, green, blue };
   }
 
-  // Sizes of the 4-connected parts of the mask, largest first.
-  function partSizes(mask, w, h) {
+  // The 4-connected parts of the mask, largest first: [{ size, x, y }] with (x, y) their middle.
+  function parts(mask, w, h) {
     const seen = new Uint8Array(mask.length);
     const queue = new Int32Array(mask.length);
-    const sizes = [];
+    const found = [];
     for (let start = 0; start < mask.length; start++) {
       if (!mask[start] || seen[start]) continue;
       let head = 0;
       let tail = 0;
+      let sx = 0;
+      let sy = 0;
       queue[tail++] = start;
       seen[start] = 1;
       while (head < tail) {
         const p = queue[head++];
         const x = p % w;
+        sx += x;
+        sy += (p - x) / w;
         const near = [x > 0 ? p - 1 : -1, x < w - 1 ? p + 1 : -1, p >= w ? p - w : -1, p < w * (h - 1) ? p + w : -1];
         for (const q of near) {
           if (q >= 0 && mask[q] && !seen[q]) {
@@ -101,9 +109,62 @@
           }
         }
       }
-      sizes.push(tail);
+      found.push({ size: tail, x: sx / tail + 0.5, y: sy / tail + 0.5 });
     }
-    return sizes.sort((a, b) => b - a);
+    return found.sort((a, b) => b.size - a.size);
+  }
+
+  // The convex hull of the mask's cells (their corners), counter-clockwise, by the monotone chain.
+  function hull(mask, w, h) {
+    const points = [];
+    for (let y = 0; y < h; y++) {
+      let first = -1;
+      let last = -1;
+      for (let x = 0; x < w; x++) {
+        if (!mask[y * w + x]) continue;
+        if (first < 0) first = x;
+        last = x;
+      }
+      if (first >= 0) points.push([first, y], [first, y + 1], [last + 1, y], [last + 1, y + 1]);
+    }
+    points.sort((a, b) => a[0] - b[0] || a[1] - b[1]);
+    const cross = (o, a, b) => (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
+    const chain = (list) => {
+      const out = [];
+      for (const p of list) {
+        while (out.length >= 2 && cross(out[out.length - 2], out[out.length - 1], p) <= 0) out.pop();
+        out.push(p);
+      }
+      out.pop();
+      return out;
+    };
+    return chain(points).concat(chain(points.slice().reverse()));
+  }
+
+  // Cells inside the hull that are not garment: the gaps between legs, under sleeves, between two shoes.
+  function hullGaps(mask, w, h, polygon) {
+    const gaps = new Uint8Array(mask.length);
+    let inside = 0;
+    for (let y = 0; y < h; y++) {
+      const cy = y + 0.5;
+      let from = Infinity;
+      let to = -Infinity;
+      for (let k = 0; k < polygon.length; k++) {
+        const [ax, ay] = polygon[k];
+        const [bx, by] = polygon[(k + 1) % polygon.length];
+        if ((ay <= cy && by >= cy) || (by <= cy && ay >= cy)) {
+          const x = ay === by ? Math.min(ax, bx) : ax + ((cy - ay) * (bx - ax)) / (by - ay);
+          const x2 = ay === by ? Math.max(ax, bx) : x;
+          from = Math.min(from, x);
+          to = Math.max(to, x2);
+        }
+      }
+      for (let x = Math.max(0, Math.ceil(from - 0.5)); x < w && x + 0.5 <= to; x++) {
+        inside++;
+        if (!mask[y * w + x]) gaps[y * w + x] = 1;
+      }
+    }
+    return { gaps, inside };
   }
 
   // Cells outside the mask that no path outside it links to the grid's edge.
@@ -189,9 +250,9 @@
     for (let x = 0; x < w; x++) edgeCells += mask[x] + mask[(h - 1) * w + x];
     for (let y = 0; y < h; y++) edgeCells += mask[y * w] + mask[y * w + w - 1];
     put(edgeCells / (2 * (w + h)));
-    const sizes = partSizes(mask, w, h);
-    put(Math.min(MAX_RUNS, sizes.filter((s) => s >= PART_SHARE * sizes[0]).length));
-    put(sizes.length > 1 ? sizes[1] / sizes[0] : 0);
+    const pieces = parts(mask, w, h);
+    put(Math.min(MAX_RUNS, pieces.filter((p) => p.size >= PART_SHARE * pieces[0].size).length));
+    put(pieces.length > 1 ? pieces[1].size / pieces[0].size : 0);
     put(holeCells(mask, w, h) / area);
 
     // Profiles by bands of the garment's box: how much of each row is garment, how far its
@@ -269,6 +330,74 @@
     put(Math.sqrt(Math.max(0, syy / area - cy * cy)));
     put(sxy / area - cx * cy);
     put(outline / Math.sqrt(area));
+
+    // The hull: how much of it the garment fills, and its largest gaps, by size and place.
+    const { gaps, inside } = hullGaps(mask, w, h, hull(mask, w, h));
+    put(inside ? area / inside : 1);
+    const holesInHull = parts(gaps, w, h);
+    for (let g = 0; g < GAPS; g++) {
+      const gap = holesInHull[g];
+      put(gap ? gap.size / inside : 0);
+      put(gap ? (gap.x - x0) / bw : 0.5);
+      put(gap ? (gap.y - y0) / bh : 0.5);
+    }
+
+    // Likeness of the box's two halves moved onto each other (two shoes side by side, two legs),
+    // across and down; and how the middle column's light stands from its sides (a front's opening).
+    const shifted = (dx, dy) => {
+      let both = 0;
+      let either = 0;
+      for (let y = y0; y + dy <= y1; y++) {
+        for (let x = x0; x + dx <= x1; x++) {
+          const a = on(x, y);
+          const b = on(x + dx, y + dy);
+          if (a && b) both++;
+          if (a || b) either++;
+        }
+      }
+      return either ? both / either : 0;
+    };
+    put(shifted(Math.max(1, Math.round(bw / 2)), 0));
+    put(shifted(0, Math.max(1, Math.round(bh / 2))));
+    let middle = 0;
+    let middleCount = 0;
+    let sides = 0;
+    let sideCount = 0;
+    for (let y = y0; y <= y1; y++) {
+      for (let x = x0; x <= x1; x++) {
+        const i = y * w + x;
+        if (!mask[i]) continue;
+        const u = (x - x0 + 0.5) / bw;
+        const l = (grid.red[i] + grid.green[i] + grid.blue[i]) / 3;
+        if (Math.abs(u - 0.5) < 0.06) {
+          middle += l;
+          middleCount++;
+        } else if (Math.abs(u - 0.5) < 0.2) {
+          sides += l;
+          sideCount++;
+        }
+      }
+    }
+    put(middleCount && sideCount ? Math.abs(middle / middleCount - sides / sideCount) / 255 : 0);
+
+    // How far the garment reaches from its middle in each sector (sleeves, legs, a hood), in
+    // the box's proportions and against the farthest.
+    const reach = new Float64Array(RAYS);
+    const mx = x0 + cx * bw;
+    const my = y0 + cy * bh;
+    for (let y = y0; y <= y1; y++) {
+      for (let x = x0; x <= x1; x++) {
+        if (!on(x, y)) continue;
+        const u = (x + 0.5 - mx) / bw;
+        const v = (y + 0.5 - my) / bh;
+        let angle = Math.atan2(v, u);
+        if (angle < 0) angle += 2 * Math.PI;
+        const r = Math.min(RAYS - 1, Math.floor((angle / (2 * Math.PI)) * RAYS));
+        reach[r] = Math.max(reach[r], Math.sqrt(u * u + v * v));
+      }
+    }
+    const farthest = Math.max(...reach);
+    reach.forEach((r) => put(farthest > 0 ? r / farthest : 0));
 
     // Occupancy of CELLS × CELLS cells over the box.
     const cellOn = new Float64Array(CELLS * CELLS);

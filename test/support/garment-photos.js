@@ -86,6 +86,16 @@ function turn(pixels, quarters) {
   return { width: W, height: H, data: out };
 }
 
+// The picture mirrored left to right.
+function mirror(pixels) {
+  const { width: w, height: h, data } = pixels;
+  const out = new Uint8ClampedArray(data.length);
+  for (let y = 0; y < h; y++) {
+    for (let x = 0; x < w; x++) out.set(data.subarray((y * w + x) * 4, (y * w + x) * 4 + 4), (y * w + w - 1 - x) * 4);
+  }
+  return { width: w, height: h, data: out };
+}
+
 // The picture saved as a JPEG of this quality (0 to 100) and opened again.
 function reencode(pixels, quality) {
   const encoded = jpeg.encode({ width: pixels.width, height: pixels.height, data: pixels.data }, quality);
@@ -106,4 +116,4 @@ function cutOut(pixels) {
   return { ok: true, pixels: { width, height, data }, crop: lift.crop };
 }
 
-module.exports = { FOLDER_CATEGORIES, listPhotos, decodeJpeg, readPhoto, reduce, turn, reencode, cutOut };
+module.exports = { FOLDER_CATEGORIES, listPhotos, decodeJpeg, readPhoto, reduce, turn, mirror, reencode, cutOut };
