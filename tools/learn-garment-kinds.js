@@ -118,13 +118,14 @@ function crossValidated(samples, folders, penalty) {
 
 const rounded = (x) => Number(x.toPrecision(DIGITS));
 
-function modelSource(model, settings) {
+function modelSource(model, settings, scores) {
   const list = (values) => `[${values.map(rounded).join(', ')}]`;
   const lines = [
     '// What the category guess learnt, written by tools/learn-garment-kinds.js from the photos of',
     '// ../shared/photos-train: do not edit by hand, run the script again. For each feature (in the',
     '// order of QuenGarmentKind.FEATURE_NAMES) its mean and spread, for each kind of garment the',
-    '// categories its probability goes to, and its logistic weights: bias, then one per feature.',
+    '// categories its probability goes to, and its logistic weights: bias, then one per feature;',
+    '// and how it did in five-fold cross-validation on those photos.',
     `// ${settings}`,
     '(function () {',
     "  'use strict';",
@@ -135,6 +136,7 @@ function modelSource(model, settings) {
     '    kinds: [',
     ...model.kinds.map((k) => `      { name: '${k.name}', categories: ${JSON.stringify(k.categories).replace(/"/g, "'").replace(/,/g, ', ').replace(/:/g, ': ')} },`),
     '    ],',
+    `    crossValidated: { photos: ${scores.n}, first: ${rounded(scores.first / scores.n)}, firstTwo: ${rounded(scores.firstTwo / scores.n)} },`,
     '    weights: [',
     ...model.weights.map((row, k) => `      // ${model.kinds[k].name}\n      ${list(row)},`),
     '    ],',
@@ -185,7 +187,7 @@ async function main() {
 
   const model = fit(samples, folders, best.penalty, best.knitShare);
   const settings = `${photos.length} photos; penalty ${best.penalty}, knit share ${best.knitShare}; five-fold cross-validated: first guess ${(100 * best.scores.first / best.scores.n).toFixed(1)} %, first two ${(100 * best.scores.firstTwo / best.scores.n).toFixed(1)} %.`;
-  fs.writeFileSync(modelFile, modelSource(model, settings));
+  fs.writeFileSync(modelFile, modelSource(model, settings, best.scores));
   console.log(`\nwrote ${path.relative(root, modelFile)}`);
 }
 

@@ -16,8 +16,10 @@
   const SPAN = 3; // side of the square read, in root-mean-square distances of the garment from its middle
   const MIDDLE_POINTS = 40000; // about this many pixels are visited to find the middle and the spread
   const COLOUR_WEIGHT = 3; // of the colour difference against the shape's
-  const ALIKE_BELOW = 0.155; // distance under which two cut-outs look like the same piece
-  const BYTES = SHAPE * SHAPE + 3 * COLOUR * COLOUR;
+  const PATTERN_WEIGHT = 0.5; // of a colour cell's pattern (its light's spread) against its colour
+  const PATTERN_SCALE = 2; // the spread's byte is this many times the spread
+  const ALIKE_BELOW = 0.2; // distance under which two cut-outs look like the same piece
+  const BYTES = SHAPE * SHAPE + 4 * COLOUR * COLOUR;
 
   // The garment's middle and the side of the square read around it, or null for a cut-out
   // with no pixel of alpha OPAQUE or more.
@@ -44,8 +46,9 @@
     return { x: x + 0.5, y: y + 0.5, side: SPAN * spread };
   }
 
-  // Bytes of the fingerprint: SHAPE² coverages (0 to 255), then per colour cell its light and
-  // two opponent channels (red against green, yellow against blue), each a byte.
+  // Bytes of the fingerprint: SHAPE² coverages (0 to 255), then per colour cell its light, two
+  // opponent channels (red against green, yellow against blue) and its light's spread (a
+  // pattern's checks or stripes), each a byte.
   function fingerprintBytes(pixels) {
     const bytes = new Uint8Array(BYTES);
     const square = frame(pixels);
@@ -55,11 +58,12 @@
     const left = square.x - side / 2;
     const top = square.y - side / 2;
     const points = Math.min(SAMPLES, Math.ceil(side / SHAPE));
-    const sums = new Float64Array(COLOUR * COLOUR * 4);
+    // Per colour cell, weighed by alpha: the alpha itself, light, the two opponent channels, light².
+    const sums = new Float64Array(COLOUR * COLOUR * 5);
     for (let cy = 0; cy < SHAPE; cy++) {
       for (let cx = 0; cx < SHAPE; cx++) {
         let alpha = 0;
-        const c = (Math.floor((cy * COLOUR) / SHAPE) * COLOUR + Math.floor((cx * COLOUR) / SHAPE)) * 4;
+        const c = (Math.floor((cy * COLOUR) / SHAPE) * COLOUR + Math.floor((cx * COLOUR) / SHAPE)) * 5;
         for (let sy = 0; sy < points; sy++) {
           const y = Math.floor(top + ((cy + (sy + 0.5) / points) * side) / SHAPE);
           for (let sx = 0; sx < points; sx++) {
@@ -67,19 +71,25 @@
             if (x < 0 || x >= w || y < 0 || y >= h) continue;
             const o = (y * w + x) * 4;
             const a = data[o + 3];
+            const light = (data[o] + data[o + 1] + data[o + 2]) / 3;
             alpha += a;
             sums[c] += a;
-            sums[c + 1] += ((data[o] + data[o + 1] + data[o + 2]) / 3) * a;
+            sums[c + 1] += light * a;
             sums[c + 2] += ((data[o] - data[o + 1]) / 2 + 128) * a;
             sums[c + 3] += ((data[o] + data[o + 1]) / 4 - data[o + 2] / 2 + 128) * a;
+            sums[c + 4] += light * light * a;
           }
         }
         bytes[cy * SHAPE + cx] = Math.round(alpha / (points * points));
       }
     }
     for (let c = 0; c < COLOUR * COLOUR; c++) {
-      const a = sums[c * 4];
-      for (let k = 0; k < 3; k++) bytes[SHAPE * SHAPE + c * 3 + k] = a > 0 ? Math.round(sums[c * 4 + 1 + k] / a) : 0;
+      const a = sums[c * 5];
+      if (a === 0) continue;
+      const at = SHAPE * SHAPE + c * 4;
+      for (let k = 0; k < 3; k++) bytes[at + k] = Math.round(sums[c * 5 + 1 + k] / a);
+      const light = sums[c * 5 + 1] / a;
+      bytes[at + 3] = Math.min(255, Math.round(PATTERN_SCALE * Math.sqrt(Math.max(0, sums[c * 5 + 4] / a - light * light))));
     }
     return bytes;
   }
@@ -111,8 +121,8 @@
   }
 
   // Distance of two fingerprints' bytes with the second turned by `quarters`: the mean coverage
-  // difference, plus the colour difference over the colour cells both cover, weighed by how
-  // much they both cover.
+  // difference, plus the colour and pattern difference over the colour cells both cover,
+  // weighed by how much they both cover.
   function turnedDistance(a, b, quarters) {
     let shape = 0;
     for (let y = 0; y < SHAPE; y++) {
@@ -136,9 +146,9 @@
         const cell = y * COLOUR + x;
         const w = Math.min(cover(a, cell, 0), cover(b, cell, quarters));
         if (w === 0) continue;
-        const pa = SHAPE * SHAPE + cell * 3;
-        const pb = SHAPE * SHAPE + turnedCell(COLOUR, x, y, quarters) * 3;
-        colour += (w * (Math.abs(a[pa] - b[pb]) + Math.abs(a[pa + 1] - b[pb + 1]) + Math.abs(a[pa + 2] - b[pb + 2]))) / (3 * 255);
+        const pa = SHAPE * SHAPE + cell * 4;
+        const pb = SHAPE * SHAPE + turnedCell(COLOUR, x, y, quarters) * 4;
+        colour += (w * (Math.abs(a[pa] - b[pb]) + Math.abs(a[pa + 1] - b[pb + 1]) + Math.abs(a[pa + 2] - b[pb + 2]) + PATTERN_WEIGHT * Math.abs(a[pa + 3] - b[pb + 3]))) / (3 * 255);
         weight += w;
       }
     }
