@@ -100,8 +100,8 @@ const fit = (samples, folders, penalty, knitShare) => ({
   kinds: kindsOf(folders, knitShare),
 });
 
-// Each photo's first cut-out guessed by a model learnt without its fold, for each knit share;
-// folds take every FOLDS-th photo of each folder.
+// Each photo's first cut-out guessed, as the app guesses, by a model learnt without its fold,
+// for each knit share; folds take every FOLDS-th photo of each folder.
 function crossValidated(samples, folders, penalty) {
   const guesses = KNIT_SHARES.map(() => []);
   for (let fold = 0; fold < FOLDS; fold++) {
@@ -109,7 +109,7 @@ function crossValidated(samples, folders, penalty) {
     KNIT_SHARES.forEach((knitShare, k) => {
       const shared = { ...model, kinds: kindsOf(folders, knitShare) };
       for (const s of samples.filter((t) => t.index % FOLDS === fold)) {
-        guesses[k].push({ folder: s.folder, ranked: kind.rank(shared, s.features, CATEGORY_IDS) });
+        guesses[k].push({ folder: s.folder, ranked: kind.rank(shared, s.views, CATEGORY_IDS) });
       }
     });
   }
@@ -163,12 +163,16 @@ async function main() {
   const cuts = await cutOutAll(photos.map((p) => ({ file: p.file })), { workers });
   const seconds = await cutOutAll(photos.map((p) => ({ file: p.file, quality: SECOND_QUALITY })), { workers });
   const perFolder = {};
-  const samples = photos.map((p, i) => ({
-    folder: p.folder,
-    index: (perFolder[p.folder] = (perFolder[p.folder] || 0) + 1) - 1,
-    features: Array.from(kind.features(cuts[i].pixels)),
-    second: Array.from(kind.features(mirror(seconds[i].pixels))),
-  }));
+  const samples = photos.map((p, i) => {
+    const views = kind.views(cuts[i].pixels).map((v) => Array.from(v));
+    return {
+      folder: p.folder,
+      index: (perFolder[p.folder] = (perFolder[p.folder] || 0) + 1) - 1,
+      features: views[0],
+      views,
+      second: Array.from(kind.features(mirror(seconds[i].pixels))),
+    };
+  });
   const lifted = cuts.filter((c) => c.ok).length;
   console.log(`${photos.length} photos of ${trainDir}, ${lifted} lifted, cut out twice and read in ${((Date.now() - t0) / 1000).toFixed(1)} s`);
 

@@ -212,10 +212,32 @@
     return Math.min(MAX_RUNS, count);
   }
 
-  // The features of a cut-out, in the order of FEATURE_NAMES. An empty cut-out gives zeros.
+  // The grid seen in a mirror, left to right.
+  function mirrored(grid) {
+    const { w, h } = grid;
+    const flip = (values) => {
+      const out = new Float32Array(values.length);
+      for (let y = 0; y < h; y++) for (let x = 0; x < w; x++) out[y * w + x] = values[y * w + w - 1 - x];
+      return out;
+    };
+    return { w, h, cover: flip(grid.cover), red: flip(grid.red), green: flip(grid.green), blue: flip(grid.blue) };
+  }
+
+  // The features of a cut-out, in the order of FEATURE_NAMES.
   function features(pixels) {
-    const out = new Float64Array(FEATURE_NAMES.length);
+    return gridFeatures(workingGrid(pixels));
+  }
+
+  // The features of a cut-out and of its mirror image: a garment is the same kind either way,
+  // and the guess weighs both.
+  function views(pixels) {
     const grid = workingGrid(pixels);
+    return [gridFeatures(grid), gridFeatures(mirrored(grid))];
+  }
+
+  // The features read on the working grid. An empty cut-out gives zeros.
+  function gridFeatures(grid) {
+    const out = new Float64Array(FEATURE_NAMES.length);
     const { w, h, cover } = grid;
     const mask = new Uint8Array(w * h);
     let x0 = w;
@@ -488,12 +510,9 @@
     return out;
   }
 
-  // The category ids ranked best first by a model's scores for these features. The model's
-  // classes are the kinds it learnt (folders of photos), each with a category; a category's
-  // score is the summed probability of its kinds, and categories no kind names follow in the
-  // engine's order.
-  function rank(model, values, order) {
-    const { mean, scale, weights, kinds } = model;
+  // The model's probability of each kind it learnt (folders of photos) for these features.
+  function probabilities(model, values) {
+    const { mean, scale, weights } = model;
     const logits = weights.map((row) => {
       let sum = row[0];
       for (let j = 0; j < values.length; j++) sum += row[j + 1] * ((values[j] - mean[j]) / scale[j]);
@@ -502,10 +521,19 @@
     const top = Math.max(...logits);
     const odds = logits.map((z) => Math.exp(z - top));
     const total = odds.reduce((a, b) => a + b, 0);
+    return odds.map((o) => o / total);
+  }
+
+  // The category ids of `order` ranked best first for one or more views' features (see
+  // `views`): a category's score is the probability of the kinds that go to it, averaged over
+  // the views; categories no kind goes to follow in the order given.
+  function rank(model, viewed, order) {
     const score = Object.fromEntries(order.map((id) => [id, 0]));
-    kinds.forEach((kind, k) => {
-      for (const [id, share] of Object.entries(kind.categories)) score[id] += (share * odds[k]) / total;
-    });
+    for (const values of viewed) {
+      probabilities(model, values).forEach((p, k) => {
+        for (const [id, share] of Object.entries(model.kinds[k].categories)) score[id] += (share * p) / viewed.length;
+      });
+    }
     return order.slice().sort((a, b) => score[b] - score[a] || order.indexOf(a) - order.indexOf(b));
   }
 
@@ -515,10 +543,10 @@
 
   // Every category id, the likeliest first.
   function guess(pixels) {
-    return rank(learnt(), features(pixels), engine().CATEGORIES.map((c) => c.id));
+    return rank(learnt(), views(pixels), engine().CATEGORIES.map((c) => c.id));
   }
 
-  const api = { FEATURE_NAMES, features, rank, guess };
+  const api = { FEATURE_NAMES, features, views, rank, guess };
   if (inNode) module.exports = api;
   else window.QuenGarmentKind = Object.freeze(api);
 })();

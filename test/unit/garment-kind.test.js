@@ -7,7 +7,7 @@ const path = require('node:path');
 const kind = require('../../ui/garment-kind.js');
 const model = require('../../ui/garment-kind-model.js');
 const { CATEGORIES } = require('../../ui/engine.js');
-const { readPhoto, cutOut } = require('../support/garment-photos.js');
+const { FOLDER_CATEGORIES, listPhotos, readPhoto, cutOut, mirror, turn } = require('../support/garment-photos.js');
 const { drawnGarment } = require('./support/drawn-garments.js');
 const { picture } = require('./support/imaging-pictures.js');
 
@@ -29,33 +29,17 @@ test('the learnt table reads the features the code computes, in the same order',
   assert.ok(values.every(Number.isFinite));
 });
 
-test('real photos: the category the garment shows is within the first two guesses', () => {
-  // file, what the photo shows
-  const cases = [
-    ['dress/475d03c5-3317-4877-b13d-e2142b33bb70.jpg', 'dress'],
-    // Filed under dresses in the source collection, but the photo shows a top.
-    ['dress/07cddef1-1fc8-47e4-a28a-613e60912590.jpg', 'top'],
-    ['hat/014b2a1b-c5a0-469b-b115-bc02b2001db5.jpg', 'accessory'],
-    ['hat/d7c07f9f-8362-4abc-92aa-193221a7db5b.jpg', 'accessory'],
-    ['longsleeve/0354015d-9ed3-4175-9f85-dd5725dce0e1.jpg', 'top'],
-    ['longsleeve/20e44d00-fc8c-46d9-9349-c931850ec57a.jpg', 'top'],
-    ['outwear/0ad8629f-2e9f-4591-a661-7489d6d49737.jpg', 'outer'],
-    ['outwear/0c7412e7-81eb-40b7-be64-ce9782103529.jpg', 'outer'],
-    ['pants/012d1ca9-baaf-4b01-8b60-955f3408b1b7.jpg', 'bottom'],
-    ['pants/0257eb81-f3d3-4704-8299-8b6ab20f1ed4.jpg', 'bottom'],
-    ['shirt/00143901-a14c-4600-960f-7747b4a3a8cd.jpg', 'top'],
-    ['shirt/0e7453e0-023c-4c34-b837-e6349846b112.jpg', 'top'],
-    ['shoes/24535295-abe3-4613-91f6-a7fe87954662.jpg', 'shoes'],
-    ['shoes/6cb6102f-cf2a-4b60-8b44-97e8b8e1e4f2.jpg', 'shoes'],
-    ['skirt/2ac96388-4353-44b6-a174-de2f2523afd1.jpg', 'bottom'],
-    ['t-shirt/06de9ebd-be39-4cc6-aea7-1d047ccf1a52.jpg', 'top'],
-  ];
-  for (const [file, shows] of cases) {
-    const cut = cutOut(readPhoto(path.join(photos, file)));
-    assert.ok(cut.ok, `${file} lifts`);
+test('real photos: the category of each fixture\'s folder is within the first two guesses', () => {
+  // Each folder is one row of the table: its photos, and the categories that are right for it.
+  const fixtures = listPhotos(photos);
+  assert.equal(fixtures.length, 16);
+  for (const { folder, name, file } of fixtures) {
+    const cut = cutOut(readPhoto(file));
+    assert.ok(cut.ok, `${folder}/${name} lifts`);
     const ranked = kind.guess(cut.pixels);
-    assert.ok(isRanking(ranked), `${file}: ${ranked}`);
-    assert.ok(ranked.slice(0, 2).includes(shows), `${file} shows ${shows}, guessed ${ranked.slice(0, 3)}`);
+    assert.ok(isRanking(ranked), `${folder}/${name}: ${ranked}`);
+    const right = FOLDER_CATEGORIES[folder];
+    assert.ok(ranked.slice(0, 2).some((id) => right.includes(id)), `${folder}/${name} is ${right.join(' or ')}, guessed ${ranked.slice(0, 3)}`);
   }
 });
 
@@ -74,8 +58,16 @@ test('drawn garments: the shape alone gives the first guess, whatever the colour
   }
 });
 
-test('the guess reads the cut-out at any size alike', () => {
+test('the guess reads a cut-out at any size alike, and its mirror image as itself', () => {
   for (const side of [60, 300, 1000]) assert.equal(kind.guess(drawnGarment('trousers', side, [40, 60, 140]))[0], 'bottom', `${side} px`);
+  // A lopsided shape, so that its mirror image reads differently on its own.
+  const leaning = turn(drawnGarment('tshirt', 240, [120, 90, 40]), 1);
+  const inMirror = kind.features(mirror(leaning));
+  const apart = (a, b) => Math.max(...Array.from(a, (v, j) => Math.abs(v - b[j])));
+  const [own, seen] = kind.views(leaning);
+  assert.ok(apart(own, inMirror) > 0.1, 'the mirror changes the features');
+  assert.ok(apart(seen, inMirror) < 0.01, `the second view is the mirror image's, but for sampling: ${apart(seen, inMirror)}`);
+  assert.deepEqual(kind.guess(mirror(leaning)), kind.guess(leaning));
 });
 
 test('cut-outs with nothing to read still give every category, ranked, and never throw', () => {
