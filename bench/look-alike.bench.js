@@ -1,6 +1,7 @@
 // The look-alike fingerprint on real photos (../shared/photos, else the test fixtures, or the
-// folder named): each photo cut out as the editor does, and again after what a user does before
-// adding it a second time (turned by 90°, 180° or 270°, saved as JPEG at quality 70, 80 or 90),
+// folder named): each photo opened in Chromium and cut out as the editor does, and again after
+// what a user does before adding it a second time (turned by 90°, 180° or 270° by the app,
+// saved as JPEG by the browser at quality 0.7, 0.8 or 0.9),
 // each of which should be marked alike; and every pair of two different photos of one folder
 // whose cut-outs have the same primary colour family by the app's colour reading, which should
 // not. Prints the share of each, the distances' spread, and the time and size of a fingerprint.
@@ -10,7 +11,7 @@ const engine = require('../ui/engine.js');
 const imaging = require('../ui/imaging.js');
 const alike = require('../ui/look-alike.js');
 const { listPhotos } = require('../test/support/garment-photos.js');
-const { cutOutAll } = require('../tools/support/cutout-batch.js');
+const { cutOutEach } = require('../tools/support/cutout-batch.js');
 const { photosDir, photoSource } = require('./support/photo-source');
 
 const args = process.argv.slice(2);
@@ -22,9 +23,9 @@ const VARIANTS = [
   { label: 'turned 90°', quarters: 1 },
   { label: 'turned 180°', quarters: 2 },
   { label: 'turned 270°', quarters: 3 },
-  { label: 'JPEG 70', quality: 70 },
-  { label: 'JPEG 80', quality: 80 },
-  { label: 'JPEG 90', quality: 90 },
+  { label: 'JPEG 0.7', quality: 70 },
+  { label: 'JPEG 0.8', quality: 80 },
+  { label: 'JPEG 0.9', quality: 90 },
 ];
 
 const percent = (k, n) => (n ? `${((100 * k) / n).toFixed(1)} %` : '-');
@@ -37,13 +38,18 @@ async function main() {
   const photos = listPhotos(dir);
   console.log(`look-alike fingerprint on ${named ? `the ${photos.length} photos of ${dir}` : photoSource}`);
   const jobs = photos.flatMap((p) => [{ file: p.file }, ...VARIANTS.map((v) => ({ file: p.file, quarters: v.quarters, quality: v.quality }))]);
-  const cuts = await cutOutAll(jobs, { workers });
   const per = VARIANTS.length + 1;
-
-  const t0 = process.hrtime.bigint();
-  const prints = cuts.map((c) => alike.of(c.pixels));
-  const msEach = Number(process.hrtime.bigint() - t0) / 1e6 / prints.length;
-  const originals = photos.map((p, i) => ({ ...p, print: prints[i * per], family: imaging.colourEntries(cuts[i * per].pixels, true, engine)[0].family }));
+  const prints = new Array(jobs.length);
+  const families = new Array(photos.length);
+  let ms = 0;
+  await cutOutEach(jobs, (i, cut) => {
+    const t0 = process.hrtime.bigint();
+    prints[i] = alike.of(cut.pixels);
+    ms += Number(process.hrtime.bigint() - t0) / 1e6;
+    if (i % per === 0) families[i / per] = imaging.colourEntries(cut.pixels, true, engine)[0].family;
+  }, { workers });
+  const msEach = ms / prints.length;
+  const originals = photos.map((p, i) => ({ ...p, print: prints[i * per], family: families[i] }));
 
   console.log(`\n${prints.length} fingerprints, ${msEach.toFixed(2)} ms each, ${prints[0].length} characters each`);
   console.log('\nthe same photo again, cut out anew: marked alike');

@@ -1,16 +1,16 @@
 // Learns the model behind the category guess from the 1,000 photos of ../shared/photos-train
-// (never from ../shared/photos, which the benchmark checks it on): cuts each out with the
-// app's own lift, and once more after a save as JPEG, mirrored, so that the model also sees how
-// a cut-out varies; reads the guess's features, picks the regularisation and the share of
-// long-sleeved tops that go to knits by five-fold cross-validation, prints the cross-validated
-// figures, and writes the model learnt on all of them to ui/garment-kind-model.js. The same
-// photos and code always give the same table.
+// (never from ../shared/photos, which the benchmark checks it on): opens each in Chromium as
+// the app does and cuts it out with the app's own lift, and once more after a save as JPEG,
+// mirrored, so that the model also sees how a cut-out varies; reads the guess's features,
+// picks the regularisation and the share of long-sleeved tops that go to knits by five-fold
+// cross-validation, prints the cross-validated figures, and writes the model learnt on all of
+// them to ui/garment-kind-model.js. The same photos, code and browser give the same table.
 //   node tools/learn-garment-kinds.js [--workers N]
 const fs = require('node:fs');
 const path = require('node:path');
 const kind = require('../ui/garment-kind.js');
 const { FOLDER_CATEGORIES, listPhotos, mirror } = require('../test/support/garment-photos.js');
-const { cutOutAll } = require('./support/cutout-batch.js');
+const { cutOutEach } = require('./support/cutout-batch.js');
 const { CATEGORY_IDS, scoreGuesses, scoreLines } = require('./support/kind-scores.js');
 
 const root = path.resolve(__dirname, '..');
@@ -22,7 +22,7 @@ const KNIT_SHARES = [0, 0.3]; // of a long-sleeved top's probability, given to k
 const STEPS = 800;
 const RATE = 0.05;
 const DIGITS = 4; // significant digits kept in the table
-const SECOND_QUALITY = 85; // of the JPEG save before each photo's second cut-out
+const SECOND_QUALITY = 85; // of the JPEG save (0 to 100) before each photo's second cut-out
 
 // Mean and spread of each feature (a feature that never varies gets a spread of 1).
 function standardisation(rows) {
@@ -160,20 +160,17 @@ async function main() {
   const photos = listPhotos(trainDir);
   const folders = [...new Set(photos.map((p) => p.folder))];
   const t0 = Date.now();
-  const cuts = await cutOutAll(photos.map((p) => ({ file: p.file })), { workers });
-  const seconds = await cutOutAll(photos.map((p) => ({ file: p.file, quality: SECOND_QUALITY })), { workers });
   const perFolder = {};
-  const samples = photos.map((p, i) => {
-    const views = kind.views(cuts[i].pixels).map((v) => Array.from(v));
-    return {
-      folder: p.folder,
-      index: (perFolder[p.folder] = (perFolder[p.folder] || 0) + 1) - 1,
-      features: views[0],
-      views,
-      second: Array.from(kind.features(mirror(seconds[i].pixels))),
-    };
-  });
-  const lifted = cuts.filter((c) => c.ok).length;
+  const samples = photos.map((p) => ({ folder: p.folder, index: (perFolder[p.folder] = (perFolder[p.folder] || 0) + 1) - 1 }));
+  let lifted = 0;
+  await cutOutEach(photos.map((p) => ({ file: p.file })), (i, cut) => {
+    samples[i].views = kind.views(cut.pixels).map((v) => Array.from(v));
+    samples[i].features = samples[i].views[0];
+    if (cut.ok) lifted++;
+  }, { workers });
+  await cutOutEach(photos.map((p) => ({ file: p.file, quality: SECOND_QUALITY })), (i, cut) => {
+    samples[i].second = Array.from(kind.features(mirror(cut.pixels)));
+  }, { workers });
   console.log(`${photos.length} photos of ${trainDir}, ${lifted} lifted, cut out twice and read in ${((Date.now() - t0) / 1000).toFixed(1)} s`);
 
   let best = null;

@@ -29,6 +29,12 @@ test('the learnt table reads the features the code computes, in the same order',
   assert.ok(values.every(Number.isFinite));
 });
 
+// Photos whose folder in the source collection is not all that they show.
+const SHOWS_ALSO = {
+  // Filed under dresses: a sleeveless peplum top, as the fixtures' README says.
+  '07cddef1-1fc8-47e4-a28a-613e60912590.jpg': ['top'],
+};
+
 test('real photos: the category of each fixture\'s folder is within the first two guesses', () => {
   // Each folder is one row of the table: its photos, and the categories that are right for it.
   const fixtures = listPhotos(photos);
@@ -38,7 +44,7 @@ test('real photos: the category of each fixture\'s folder is within the first tw
     assert.ok(cut.ok, `${folder}/${name} lifts`);
     const ranked = kind.guess(cut.pixels);
     assert.ok(isRanking(ranked), `${folder}/${name}: ${ranked}`);
-    const right = FOLDER_CATEGORIES[folder];
+    const right = [...FOLDER_CATEGORIES[folder], ...(SHOWS_ALSO[name] || [])];
     assert.ok(ranked.slice(0, 2).some((id) => right.includes(id)), `${folder}/${name} is ${right.join(' or ')}, guessed ${ranked.slice(0, 3)}`);
   }
 });
