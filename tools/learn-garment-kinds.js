@@ -192,11 +192,7 @@ async function main() {
   console.log(`\nwrote ${path.relative(root, modelFile)}`);
 }
 
-if (require.main === module) {
-  main().catch((error) => {
-    console.error(error);
-    process.exit(1);
-  });
-}
-
-module.exports = { fitSoftmax, crossValidated };
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

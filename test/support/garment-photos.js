@@ -1,7 +1,9 @@
 // Real garment photos as the app sees them, under Node: decoded from JPEG (jpeg-js), reduced to
 // the editor's longest side, cut out by the app's own lift, and the cut-out cropped as the
-// editor's canvas is. Also what a user does to a photo before adding it again: a quarter turn,
-// a save as JPEG. Shared by the tests, the learning script and the benchmarks.
+// editor's canvas is; also what a user does to a photo before adding it again: a quarter turn,
+// a save as JPEG. The tests open photos so; the learning script and the benchmarks open them in
+// Chromium (tools/support/cutout-batch.js) and share the rest: the photo lists, the folders'
+// categories, the cut-out, the mirror.
 const fs = require('node:fs');
 const path = require('node:path');
 const jpeg = require('jpeg-js');
@@ -116,4 +118,4 @@ function cutOut(pixels) {
   return { ok: true, pixels: { width, height, data }, crop: lift.crop };
 }
 
-module.exports = { FOLDER_CATEGORIES, listPhotos, decodeJpeg, readPhoto, reduce, turn, mirror, reencode, cutOut };
+module.exports = { FOLDER_CATEGORIES, listPhotos, readPhoto, turn, mirror, reencode, cutOut };
