@@ -4,6 +4,7 @@
 // the model's own cross-validated figures on the photos it learnt from; and the time a guess
 // takes, on these cut-outs and on one enlarged to 1000 pixels on its longer side.
 //   node bench/garment-kind.bench.js [--workers N]
+const fs = require('node:fs');
 const kind = require('../ui/garment-kind.js');
 const model = require('../ui/garment-kind-model.js');
 const { listPhotos } = require('../test/support/garment-photos.js');
@@ -58,6 +59,8 @@ async function main() {
   console.log(`\ntime per guess: ${msPerGuess(pixels, ROUNDS).toFixed(2)} ms on ${pixels.length} of these cut-outs (median longer side ${sizes[sizes.length >> 1]} px)`);
   const large = pixels.slice(0, 20).map((p) => enlarged(p, 1000));
   console.log(`                ${msPerGuess(large, ROUNDS).toFixed(2)} ms on ${large.length} of them enlarged to 1000 px on the longer side`);
+  const table = fs.statSync(require.resolve('../ui/garment-kind-model.js')).size;
+  console.log(`the learnt table: ${(table / 1024).toFixed(1)} KB, ${model.features.length} features`);
 }
 
 main().catch((error) => {

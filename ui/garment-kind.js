@@ -1,17 +1,22 @@
 // The garment's category guessed from its cut-out: the shape's outline and proportions, its
-// parts (two shoes), holes, legs and sleeves as rows and columns of the outline show them, and
-// a little of its colour, read from a small grid, weighed by a model learnt offline
-// (garment-kind-model.js, made by tools/learn-garment-kinds.js). Pure functions over
-// { width, height, data } RGBA buffers: the cut-out's box, its floor transparent.
+// parts (two shoes), holes, legs and sleeves as rows and columns of the outline show them, how
+// thick it is where, its moments, its colours and the weave of its surface, read from a small
+// grid and a finer one, weighed by a model learnt offline (garment-kind-model.js, made by
+// tools/learn-garment-kinds.js). Pure functions over { width, height, data } RGBA buffers: the
+// cut-out's box, its floor transparent.
 (function () {
   'use strict';
 
   const SIDE = 96; // longest side of the working grid, in cells
   const SAMPLES = 4; // at most this many points a cell's side is sampled at
+  const FINE_SIDE = 192; // the finer grid the surface's weave is read on ...
+  const FINE_SAMPLES = 2; // ... sampled at fewer points a cell
   const BANDS = 8; // bands of rows and of columns for the profiles
   const CELLS = 8; // the shape's occupancy is read on this many cells a side
   const TEXTURE_CELLS = 2; // the surface's gradient directions: this many cells a side ...
   const OUTLINE_CELLS = 3; // ... and the outline's
+  const FINE_OUTLINE_CELLS = 4; // the outline's directions again, on more cells and smoothed
+  const FINE_TEXTURE_CELLS = 3; // the surface's directions on the finer grid
   const DIRECTIONS = 8; // bins of gradient direction over half a turn
   const PART_SHARE = 0.15; // a part at least this share of the largest counts as one
   const MAX_RUNS = 4;
@@ -19,6 +24,12 @@
   const GAPS = 3; // the largest gaps inside the hull, by size and place
   const DARK = 60; // of the mean channel value: a dark pixel ...
   const PALE = 200; // ... and a pale one
+  const HUES = 12; // bins of hue for the coloured cells ...
+  const GREYS = 3; // ... and of light for the grey ones
+  const GREY_CHROMA = 0.08; // a cell whose channels spread less than this (of 255) is grey
+  const WEAVE_STEP = 3; // a neighbour at least this much lighter than a cell counts as lighter
+  const WEAVE_BINS = 10; // uniform patterns by their number of lighter neighbours (0 to 8), and the rest
+  const MOMENTS = 7;
 
   // Names of the features, in the order `features` gives them.
   const FEATURE_NAMES = [
@@ -30,6 +41,11 @@
     ...Array.from({ length: CELLS * CELLS }, (_, i) => `cell${Math.floor(i / CELLS)}${i % CELLS}`),
     'light', 'lightSpread', 'redGreen', 'yellowBlue', 'chroma', 'edges', 'dark', 'pale',
     ...directions('texture', TEXTURE_CELLS), ...directions('outline', OUTLINE_CELLS),
+    'thickMean', 'thickMost', 'thickEven', ...band('thickShare'), ...band('thickRow'), ...band('thickCol'),
+    ...Array.from({ length: MOMENTS }, (_, i) => `moment${i}`), ...directions('outlineFine', FINE_OUTLINE_CELLS),
+    ...Array.from({ length: HUES }, (_, i) => `hue${i}`), ...Array.from({ length: GREYS }, (_, i) => `grey${i}`),
+    ...Array.from({ length: WEAVE_BINS }, (_, i) => `weave${i}`), ...Array.from({ length: WEAVE_BINS }, (_, i) => `weaveFine${i}`),
+    ...directions('surfaceFine', FINE_TEXTURE_CELLS),
   ];
 
   function directions(name, cells) {
@@ -40,19 +56,19 @@
     return Array.from({ length: BANDS }, (_, i) => `${name}${i}`);
   }
 
-  // The cut-out averaged onto a grid of at most SIDE cells a side, each cell sampled at up to
-  // SAMPLES × SAMPLES points: its coverage (0 to 1) and the mean colour of what covers it.
-  function workingGrid(pixels) {
+  // The cut-out averaged onto a grid of at most `side` cells a side, each cell sampled at up to
+  // `samples` × `samples` points: its coverage (0 to 1) and the mean colour of what covers it.
+  function workingGrid(pixels, side, samples) {
     const { width: W, height: H, data } = pixels;
-    const k = Math.min(1, SIDE / Math.max(W, H, 1));
+    const k = Math.min(1, side / Math.max(W, H, 1));
     const w = Math.max(1, Math.round(W * k));
     const h = Math.max(1, Math.round(H * k));
     const cover = new Float32Array(w * h);
     const red = new Float32Array(w * h);
     const green = new Float32Array(w * h);
     const blue = new Float32Array(w * h);
-    const across = Math.min(SAMPLES, Math.ceil(W / w));
-    const down = Math.min(SAMPLES, Math.ceil(H / h));
+    const across = Math.min(samples, Math.ceil(W / w));
+    const down = Math.min(samples, Math.ceil(H / h));
     for (let y = 0; y < h; y++) {
       for (let x = 0; x < w; x++) {
         let a = 0;
@@ -225,19 +241,20 @@
 
   // The features of a cut-out, in the order of FEATURE_NAMES.
   function features(pixels) {
-    return gridFeatures(workingGrid(pixels));
+    return gridFeatures(workingGrid(pixels, SIDE, SAMPLES), workingGrid(pixels, FINE_SIDE, FINE_SAMPLES));
   }
 
   // The features of a cut-out and of its mirror image: a garment is the same kind either way,
   // and the guess weighs both.
   function views(pixels) {
-    const grid = workingGrid(pixels);
-    return [gridFeatures(grid), gridFeatures(mirrored(grid))];
+    const grid = workingGrid(pixels, SIDE, SAMPLES);
+    const fine = workingGrid(pixels, FINE_SIDE, FINE_SAMPLES);
+    const own = gridFeatures(grid, fine);
+    return [own, gridFeatures(mirrored(grid), mirrored(fine), own)];
   }
 
-  // The features read on the working grid. An empty cut-out gives zeros.
-  function gridFeatures(grid) {
-    const out = new Float64Array(FEATURE_NAMES.length);
+  // The garment's cells of a grid, and their box: { mask, area, x0, y0, x1, y1, bw, bh }.
+  function maskOf(grid) {
     const { w, h, cover } = grid;
     const mask = new Uint8Array(w * h);
     let x0 = w;
@@ -256,9 +273,206 @@
         if (y > y1) y1 = y;
       }
     }
+    return { mask, area, x0, y0, x1, y1, bw: x1 - x0 + 1, bh: y1 - y0 + 1 };
+  }
+
+  // A gradient's vote into a histogram of directions on cells × cells over the box, split
+  // between the two nearest of DIRECTIONS bins over half a turn.
+  function vote(hist, cells, box, x, y, gx, gy) {
+    const magnitude = Math.sqrt(gx * gx + gy * gy);
+    if (magnitude === 0) return;
+    const cy = Math.min(cells - 1, Math.max(0, Math.floor(((y - box.y0) * cells) / box.bh)));
+    const cx = Math.min(cells - 1, Math.max(0, Math.floor(((x - box.x0) * cells) / box.bw)));
+    const c = cy * cells + cx;
+    let angle = Math.atan2(gy, gx);
+    if (angle < 0) angle += Math.PI;
+    const at = (angle / Math.PI) * DIRECTIONS - 0.5;
+    const low = Math.floor(at);
+    const part = at - low;
+    hist[c * DIRECTIONS + ((low + DIRECTIONS) % DIRECTIONS)] += magnitude * (1 - part);
+    hist[c * DIRECTIONS + ((low + 1) % DIRECTIONS)] += magnitude * part;
+  }
+
+  // Each value as its share of the histogram's total.
+  function shares(hist) {
+    const total = hist.reduce((a, b) => a + b, 0);
+    return Array.from(hist, (v) => (total > 0 ? v / total : 0));
+  }
+
+  // How thick the garment is where it is (a sleeve against a body, a strap against a skirt):
+  // each cell's distance to the floor (a chamfer distance, the frame counting as floor), its
+  // mean and largest against the garment's size, how even, its spread over eight steps of the
+  // largest, and the thickest along each band of rows and of columns.
+  function thickness(box, w, h) {
+    const { mask, area, x0, y0, x1, y1, bw, bh } = box;
+    const far = new Float32Array(mask.length);
+    for (let i = 0; i < far.length; i++) far[i] = mask[i] ? Infinity : 0;
+    const at = (x, y) => (x < 0 || y < 0 || x >= w || y >= h ? 0 : far[y * w + x]);
+    for (let y = 0; y < h; y++) {
+      for (let x = 0; x < w; x++) {
+        const i = y * w + x;
+        if (mask[i]) far[i] = Math.min(far[i], at(x - 1, y) + 3, at(x, y - 1) + 3, at(x - 1, y - 1) + 4, at(x + 1, y - 1) + 4);
+      }
+    }
+    let sum = 0;
+    let most = 0;
+    for (let y = h - 1; y >= 0; y--) {
+      for (let x = w - 1; x >= 0; x--) {
+        const i = y * w + x;
+        if (!mask[i]) continue;
+        far[i] = Math.min(far[i], at(x + 1, y) + 3, at(x, y + 1) + 3, at(x + 1, y + 1) + 4, at(x - 1, y + 1) + 4);
+        sum += far[i];
+        most = Math.max(most, far[i]);
+      }
+    }
+    const size = 3 * Math.sqrt(area);
+    const out = [sum / area / size, most / size, sum / area / most];
+    const spread = new Float64Array(BANDS);
+    for (let i = 0; i < far.length; i++) if (mask[i]) spread[Math.min(BANDS - 1, Math.floor((far[i] / most) * BANDS))] += 1 / area;
+    out.push(...spread);
+    const thickest = (count, length, at2) => Array.from({ length: BANDS }, (_, b) => {
+      const from = Math.floor((b * count) / BANDS);
+      const to = Math.max(from + 1, Math.floor(((b + 1) * count) / BANDS));
+      let total = 0;
+      for (let k = from; k < to; k++) {
+        let top = 0;
+        for (let j = 0; j < length; j++) top = Math.max(top, at2(k, j));
+        total += top;
+      }
+      return total / (to - from) / most;
+    });
+    out.push(...thickest(bh, bw, (k, j) => far[(y0 + k) * w + x0 + j]));
+    out.push(...thickest(bw, bh, (k, j) => far[(y0 + j) * w + x0 + k]));
+    return out;
+  }
+
+  // The shape's seven moments that hold under moving, scaling and turning (Hu's), each as the
+  // logarithm of its size with its sign.
+  function moments(box, w) {
+    const { mask, area } = box;
+    let mx = 0;
+    let my = 0;
+    for (let i = 0; i < mask.length; i++) {
+      if (!mask[i]) continue;
+      mx += i % w;
+      my += Math.floor(i / w);
+    }
+    mx /= area;
+    my /= area;
+    // The central moments, each against the power of the area that makes it hold under scaling:
+    // the second across (a), down (b) and mixed (c), the third across (d) and down (e), mixed (f, g).
+    let a = 0;
+    let b = 0;
+    let c = 0;
+    let d = 0;
+    let e = 0;
+    let f = 0;
+    let g = 0;
+    for (let i = 0; i < mask.length; i++) {
+      if (!mask[i]) continue;
+      const u = (i % w) - mx;
+      const v = Math.floor(i / w) - my;
+      a += u * u;
+      b += v * v;
+      c += u * v;
+      d += u * u * u;
+      e += v * v * v;
+      f += u * u * v;
+      g += u * v * v;
+    }
+    [a, b, c] = [a, b, c].map((m) => m / area ** 2);
+    [d, e, f, g] = [d, e, f, g].map((m) => m / area ** 2.5);
+    const values = [
+      a + b,
+      (a - b) ** 2 + 4 * c ** 2,
+      (d - 3 * g) ** 2 + (3 * f - e) ** 2,
+      (d + g) ** 2 + (f + e) ** 2,
+      (d - 3 * g) * (d + g) * ((d + g) ** 2 - 3 * (f + e) ** 2) + (3 * f - e) * (f + e) * (3 * (d + g) ** 2 - (f + e) ** 2),
+      (a - b) * ((d + g) ** 2 - (f + e) ** 2) + 4 * c * (d + g) * (f + e),
+      (3 * f - e) * (d + g) * ((d + g) ** 2 - 3 * (f + e) ** 2) - (d - 3 * g) * (f + e) * (3 * (d + g) ** 2 - (f + e) ** 2),
+    ];
+    return values.map((v) => (Math.sign(v) * Math.log10(1e-12 + Math.abs(v))) / 10);
+  }
+
+  // The outline's directions from the coverage smoothed by a Sobel filter, on cells over the box
+  // and one cell beyond it.
+  function outlineDirections(grid, box) {
+    const { w, h, cover } = grid;
+    const hist = new Float64Array(FINE_OUTLINE_CELLS * FINE_OUTLINE_CELLS * DIRECTIONS);
+    const at = (x, y) => (x < 0 || y < 0 || x >= w || y >= h ? 0 : cover[y * w + x]);
+    for (let y = box.y0 - 1; y <= box.y1 + 1; y++) {
+      for (let x = box.x0 - 1; x <= box.x1 + 1; x++) {
+        const gx = at(x + 1, y - 1) + 2 * at(x + 1, y) + at(x + 1, y + 1) - at(x - 1, y - 1) - 2 * at(x - 1, y) - at(x - 1, y + 1);
+        const gy = at(x - 1, y + 1) + 2 * at(x, y + 1) + at(x + 1, y + 1) - at(x - 1, y - 1) - 2 * at(x, y - 1) - at(x + 1, y - 1);
+        vote(hist, FINE_OUTLINE_CELLS, box, x, y, gx, gy);
+      }
+    }
+    return shares(hist);
+  }
+
+  // The share of the garment's cells in each of HUES hues, and of the grey ones in each of GREYS lights.
+  function hues(grid, box) {
+    const out = new Float64Array(HUES + GREYS);
+    for (let i = 0; i < box.mask.length; i++) {
+      if (!box.mask[i]) continue;
+      const r = grid.red[i] / 255;
+      const g = grid.green[i] / 255;
+      const b = grid.blue[i] / 255;
+      const top = Math.max(r, g, b);
+      const chroma = top - Math.min(r, g, b);
+      if (chroma < GREY_CHROMA) {
+        out[HUES + Math.min(GREYS - 1, Math.floor(((r + g + b) / 3) * GREYS))] += 1 / box.area;
+        continue;
+      }
+      let hue = top === r ? ((g - b) / chroma) % 6 : top === g ? (b - r) / chroma + 2 : (r - g) / chroma + 4;
+      if (hue < 0) hue += 6;
+      out[Math.min(HUES - 1, Math.floor((hue * HUES) / 6))] += 1 / box.area;
+    }
+    return Array.from(out);
+  }
+
+  // The weave of the surface (knit, denim, a smooth shell): each cell whose eight neighbours are
+  // all garment, by how many of them are lighter when they form one arc (a uniform local binary
+  // pattern), or as irregular; the shares.
+  function weave(grid, box) {
+    const { w, h } = grid;
+    const { mask } = box;
+    const around = [-w - 1, -w, -w + 1, 1, w + 1, w, w - 1, -1];
+    const lum = new Float32Array(mask.length);
+    for (let i = 0; i < lum.length; i++) lum[i] = (grid.red[i] + grid.green[i] + grid.blue[i]) / 3;
+    const hist = new Float64Array(WEAVE_BINS);
+    for (let y = 1; y < h - 1; y++) {
+      for (let x = 1; x < w - 1; x++) {
+        const i = y * w + x;
+        if (!mask[i]) continue;
+        const level = lum[i] + WEAVE_STEP;
+        let inside = true;
+        let lighter = 0;
+        let turns = 0;
+        let last = lum[i - 1] >= level;
+        for (let k = 0; k < 8 && inside; k++) {
+          const j = i + around[k];
+          inside = mask[j] === 1;
+          const now = lum[j] >= level;
+          if (now) lighter++;
+          if (now !== last) turns++;
+          last = now;
+        }
+        if (inside) hist[turns <= 2 ? lighter : WEAVE_BINS - 1]++;
+      }
+    }
+    return shares(hist);
+  }
+
+  // The features read on the working grid and the finer one; those a mirror leaves alone are
+  // taken from `unmirrored`, the features of the grids before a mirror, when given. An empty
+  // cut-out gives zeros.
+  function gridFeatures(grid, fine, unmirrored) {
+    const out = new Float64Array(FEATURE_NAMES.length);
+    const { w, h, cover } = grid;
+    const box = maskOf(grid);
+    const { mask, area, x0, y0, x1, y1, bw, bh } = box;
     if (area === 0) return out;
-    const bw = x1 - x0 + 1;
-    const bh = y1 - y0 + 1;
     const on = (x, y) => mask[y * w + x] === 1;
     let f = 0;
     const put = (value) => {
@@ -482,31 +696,46 @@
     // its gradient that falls in each cell and direction.
     const texture = new Float64Array(TEXTURE_CELLS * TEXTURE_CELLS * DIRECTIONS);
     const edge = new Float64Array(OUTLINE_CELLS * OUTLINE_CELLS * DIRECTIONS);
-    const vote = (hist, cells, x, y, gx, gy) => {
-      const magnitude = Math.sqrt(gx * gx + gy * gy);
-      if (magnitude === 0) return;
-      const c = Math.min(cells - 1, Math.floor(((y - y0) * cells) / bh)) * cells + Math.min(cells - 1, Math.floor(((x - x0) * cells) / bw));
-      let angle = Math.atan2(gy, gx);
-      if (angle < 0) angle += Math.PI;
-      const at = (angle / Math.PI) * DIRECTIONS - 0.5;
-      const low = Math.floor(at);
-      const part = at - low;
-      hist[c * DIRECTIONS + ((low + DIRECTIONS) % DIRECTIONS)] += magnitude * (1 - part);
-      hist[c * DIRECTIONS + ((low + 1) % DIRECTIONS)] += magnitude * part;
-    };
     for (let y = Math.max(1, y0); y <= Math.min(h - 2, y1); y++) {
       for (let x = Math.max(1, x0); x <= Math.min(w - 2, x1); x++) {
         const i = y * w + x;
-        vote(edge, OUTLINE_CELLS, x, y, cover[i + 1] - cover[i - 1], cover[i + w] - cover[i - w]);
+        vote(edge, OUTLINE_CELLS, box, x, y, cover[i + 1] - cover[i - 1], cover[i + w] - cover[i - w]);
         if (mask[i] && mask[i - 1] && mask[i + 1] && mask[i - w] && mask[i + w]) {
-          vote(texture, TEXTURE_CELLS, x, y, lum(i + 1) - lum(i - 1), lum(i + w) - lum(i - w));
+          vote(texture, TEXTURE_CELLS, box, x, y, lum(i + 1) - lum(i - 1), lum(i + w) - lum(i - w));
         }
       }
     }
-    for (const hist of [texture, edge]) {
-      const total = hist.reduce((a, b) => a + b, 0);
-      hist.forEach((v) => put(total > 0 ? v / total : 0));
+    for (const hist of [texture, edge]) shares(hist).forEach(put);
+
+    // The thickness, the moments, the outline's directions once more, the hues; the weave on both
+    // grids, and the surface's directions on the finer one.
+    thickness(box, w, h).forEach(put);
+    moments(box, w).forEach(put);
+    outlineDirections(grid, box).forEach(put);
+    const fineBox = maskOf(fine);
+    if (unmirrored) {
+      // The hues and the weave read the same in a mirror.
+      const end = f + HUES + GREYS + 2 * WEAVE_BINS;
+      out.set(unmirrored.subarray(f, end), f);
+      f = end;
+    } else {
+      hues(grid, box).forEach(put);
+      weave(grid, box).forEach(put);
+      weave(fine, fineBox).forEach(put);
     }
+    const surface = new Float64Array(FINE_TEXTURE_CELLS * FINE_TEXTURE_CELLS * DIRECTIONS);
+    const fm = fineBox.mask;
+    const fw = fine.w;
+    const fineLum = (i) => (fine.red[i] + fine.green[i] + fine.blue[i]) / 3;
+    for (let y = 1; y < fine.h - 1; y++) {
+      for (let x = 1; x < fw - 1; x++) {
+        const i = y * fw + x;
+        if (fm[i] && fm[i - 1] && fm[i + 1] && fm[i - fw] && fm[i + fw]) {
+          vote(surface, FINE_TEXTURE_CELLS, fineBox, x, y, fineLum(i + 1) - fineLum(i - 1), fineLum(i + fw) - fineLum(i - fw));
+        }
+      }
+    }
+    shares(surface).forEach(put);
     return out;
   }
 
