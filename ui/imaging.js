@@ -688,6 +688,11 @@
     return transparent ? canvas.toDataURL('image/png') : canvas.toDataURL('image/jpeg', JPEG_QUALITY);
   }
 
+  /** The category ids, best first, that a cut-out (the canvas liftBackground gives) most likely is. */
+  function guessCategory(canvas) {
+    return window.QuenGarmentKind.guess(readPixels(canvas));
+  }
+
   /** As encode, as a Blob, without holding up the page (a worker's canvas has only this way). */
   function encodeBlob(canvas, transparent) {
     const type = transparent ? 'image/png' : 'image/jpeg';
@@ -714,7 +719,7 @@
     module.exports = pixelWork;
   } else {
     window.QuenImaging = Object.freeze({
-      ready, loadImage, loadPhoto, toCanvas, liftBackground, cutout, warmUp, readColours, encode, encodeBlob,
+      ready, loadImage, loadPhoto, toCanvas, liftBackground, cutout, warmUp, readColours, guessCategory, encode, encodeBlob,
     });
   }
 })();

@@ -5,14 +5,15 @@
 (function () {
   'use strict';
 
-  const { QuenImaging, QuenPhotoFiles } = window;
+  const { QuenImaging, QuenPhotoFiles, QuenLookAlike } = window;
 
   const messageOf = (err) => (err && err.message) || String(err);
 
   /**
-   * The review of a photo file: { ok: true, cut, removed, colors, photo, original, width, height }
-   * with `photo` (the PNG cut-out, or the JPEG photo) and `original` (JPEG) as Blobs, or
-   * { ok: false, error } with the sentence to show. `pause()` is awaited between the steps.
+   * The review of a photo file: { ok: true, cut, removed, doubtful, colors, categories, print,
+   * photo, original, width, height } with `categories` the category ids best first, `print` the
+   * cut-out's fingerprint, `photo` (the PNG cut-out, or the JPEG photo) and `original` (JPEG) as
+   * Blobs; or { ok: false, error } with the sentence to show. `pause()` is awaited between the steps.
    */
   async function review(file, pause = () => Promise.resolve()) {
     let base;
@@ -28,9 +29,15 @@
       const canvas = cut ? lifted.canvas : base;
       await pause();
       const colors = QuenImaging.readColours(canvas, cut);
+      const categories = QuenImaging.guessCategory(canvas);
+      const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+      const print = QuenLookAlike.of(pixels);
       await pause();
       const [photo, original] = await Promise.all([QuenImaging.encodeBlob(canvas, cut), QuenImaging.encodeBlob(base, false)]);
-      return { ok: true, cut, removed: lifted.removed, colors, photo, original, width: canvas.width, height: canvas.height };
+      return {
+        ok: true, cut, removed: lifted.removed, doubtful: cut && Boolean(lifted.doubtful), colors, categories, print,
+        photo, original, width: canvas.width, height: canvas.height,
+      };
     } catch (err) {
       return { ok: false, error: `This photo could not be processed: ${messageOf(err)}` };
     }

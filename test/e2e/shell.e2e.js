@@ -485,8 +485,9 @@ test.describe('shell helpers', () => {
     expect(actions).toEqual({
       frozen: true,
       members: ['addPieces', 'exportBackup', 'importBackup'],
-      globals: ['QuenEngine', 'QuenImaging', 'QuenInsights', 'QuenMaxflow', 'QuenPhotoFiles', 'QuenPhotoReview', 'QuenPictures',
-        'QuenSamples', 'QuenSegment', 'QuenStore', 'QuenTrips', 'QuenWeather', 'quenActions'],
+      globals: ['QuenEngine', 'QuenGarmentKind', 'QuenGarmentKindModel', 'QuenImaging', 'QuenInsights', 'QuenLookAlike', 'QuenMaxflow',
+        'QuenPhotoFiles', 'QuenPhotoReview', 'QuenPictures', 'QuenSamples', 'QuenSegment', 'QuenStore', 'QuenTrips', 'QuenWeather',
+        'quenActions'],
     });
     // With a dialog open the file chooser stays shut; with none it opens.
     let chooser = false;
