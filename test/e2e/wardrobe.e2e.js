@@ -516,6 +516,9 @@ for (const opening of ['files', 'served']) {
         ['off-frame.png', null, true],
       ]);
       await expect(page.locator('#review-dialog .review-doubt')).toHaveText('Check the cut-out');
+      // A mark that does not apply leaves nothing behind, not even a word of text.
+      expect(await page.locator('#review-dialog .review-card').evaluateAll((all) => all.flatMap((card) =>
+        [...card.childNodes].filter((node) => node.nodeType === Node.TEXT_NODE).map((node) => node.textContent)))).toEqual([]);
       // A mark suggests: every photo is still there to add.
       await expect(page.locator('#review-add')).toHaveText('Add 5 pieces');
       // Touched up in the editor, the cut-out is no longer in doubt.

@@ -133,6 +133,13 @@
       card.doubtful = result.doubtful;
       card.lookAlike = lookAlike(card);
       updateCard(card);
+      // Photos come in any order: a later photo read before this one may look like it.
+      const at = batch.cards.indexOf(card);
+      for (const later of batch.cards.slice(at + 1)) {
+        if (later.state !== 'ready' || later.lookAlike || !QuenLookAlike.alike(later.review.print, result.print)) continue;
+        later.lookAlike = `${card.file.name} in this batch`;
+        updateCard(later);
+      }
     }
 
     // ---- Photos that look like a piece already kept, or like another photo of the batch ----
@@ -222,7 +229,7 @@
             type: 'button', class: 'text-btn review-remove', text: 'Remove', onclick: () => removeCards([card]),
           })));
       } else {
-        el.replaceChildren(...readyParts(card));
+        el.replaceChildren(...readyParts(card).filter(Boolean));
         syncCard(card);
       }
     }
