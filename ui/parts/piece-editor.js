@@ -587,16 +587,14 @@
     }
 
     /**
-     * Stores the photo, then the original, for a piece of the wardrobe `wardrobe` (a generation); the
-     * ones replaced go once the document without them is written. When a restore or Delete everything
-     * replaced that wardrobe meanwhile, the piece belongs to none: its new photos go and it fails.
+     * Stores a piece's photo, then its original (data URLs), for the wardrobe `wardrobe` (a
+     * generation), and gives their ids. When a restore or Delete everything replaced that wardrobe
+     * meanwhile, the piece belongs to none: its new pictures go and it fails; so does a failed put,
+     * leaving nothing behind.
      */
-    async function storePhoto(item, wardrobe) {
+    async function storePictures(photo, original, wardrobe) {
       const photoId = `p${uid()}`;
       const originalId = `o${uid()}`;
-      const { canvas, cut } = pd;
-      const photo = QuenImaging.encode(canvas, cut);
-      const original = QuenImaging.encode(pd.base, false);
       await QuenStore.putPhoto(photoId, photo);
       try {
         await QuenStore.putPhoto(originalId, original);
@@ -609,6 +607,13 @@
         for (const id of [photoId, originalId]) Promise.resolve(QuenStore.deletePhoto(id)).catch(() => {});
         throw new WardrobeReplaced('The wardrobe was replaced while this piece was being saved, so it was not kept.');
       }
+      return { photoId, originalId };
+    }
+
+    /** Stores the editor's photo and original for a piece; the ones replaced go once the document without them is written. */
+    async function storePhoto(item, wardrobe) {
+      const { canvas, cut } = pd;
+      const { photoId, originalId } = await storePictures(QuenImaging.encode(canvas, cut), QuenImaging.encode(pd.base, false), wardrobe);
       // A small version that could not be stored is made again when it is first shown.
       await pictures.storeSmall(photoId, canvas, cut).catch(() => {});
       deleteAfterSave(item.photo, item.original);
@@ -694,7 +699,10 @@
       return `${family} ${catLabel(category).toLowerCase()}`.trim();
     }
 
-    return { bind, warm: warmCutout, addFiles, editPiece, reviewPiece, proposedName, fingerprintOf, DEFAULT_WARMTH, WARMTH_LABELS };
+    return {
+      bind, warm: warmCutout, addFiles, editPiece, reviewPiece, storePictures, proposedName, fingerprintOf, DEFAULT_WARMTH,
+      WARMTH_LABELS,
+    };
   }
 
   (window.quenParts = window.quenParts || []).push({ name: 'editor', start });

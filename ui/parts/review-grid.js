@@ -3,7 +3,7 @@
 (function () {
   'use strict';
 
-  const { QuenEngine, QuenStore, QuenImaging, QuenPhotoReview, QuenLookAlike } = window;
+  const { QuenEngine, QuenImaging, QuenPhotoReview, QuenLookAlike } = window;
 
   const BATCH_LIMIT = 100;
   const MAX_WORKERS = 8;
@@ -11,7 +11,7 @@
   function start(shell) {
     const { save, fewAtOnce, toast, confirmBox, openDialog, pictures, renderAll, h, $, uid, occLabel,
       familyHex, familyLabel, plural, messageOf } = shell;
-    const { reviewPiece, proposedName, fingerprintOf, DEFAULT_WARMTH, WARMTH_LABELS } = shell.parts.editor;
+    const { reviewPiece, storePictures, proposedName, fingerprintOf, DEFAULT_WARMTH, WARMTH_LABELS } = shell.parts.editor;
 
     // The batch on show; a new one replaces it. Each card: { file, el, state ('working', 'ready'
     // or 'failed'), error, picked, fields, named, warmthSet, review, url, saveError, doubtful,
@@ -459,20 +459,8 @@
     /** Stores a card's photo, original and small version; gives the piece, or throws with the reason. */
     async function storeCard(card, wardrobe) {
       const { review, fields } = card;
-      const photoId = `p${uid()}`;
-      const originalId = `o${uid()}`;
       const [photo, original] = await Promise.all([dataUrlOf(review.photo), dataUrlOf(review.original)]);
-      await QuenStore.putPhoto(photoId, photo);
-      try {
-        await QuenStore.putPhoto(originalId, original);
-      } catch (err) {
-        Promise.resolve(QuenStore.deletePhoto(photoId)).catch(() => {});
-        throw err;
-      }
-      if (wardrobe !== shell.generation) {
-        for (const id of [photoId, originalId]) Promise.resolve(QuenStore.deletePhoto(id)).catch(() => {});
-        throw new Error('The wardrobe was replaced while these pieces were being saved, so they were not kept.');
-      }
+      const { photoId, originalId } = await storePictures(photo, original, wardrobe);
       // A small version that could not be stored is made again when it is first shown.
       await createImageBitmap(review.photo).then((bitmap) => pictures.storeSmall(photoId, bitmap, review.cut)
         .finally(() => bitmap.close())).catch(() => {});
