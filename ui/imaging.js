@@ -311,15 +311,16 @@
   // The garment's segmentation, or null when it cannot be made.
   const segmenter = () => (typeof module === 'object' && module && module.exports ? require('./segment.js') : window.QuenSegment);
 
-  // The segmentation and its max-flow are parsed only once a cut-out is first wanted: most
-  // openings of the app cut nothing out, and they are the largest scripts of the page. Both are
-  // asked for at once and run in order, the max-flow first.
-  const CUTOUT_SCRIPTS = ['maxflow.js', 'segment.js'];
+  // The segmentation, its max-flow, and what reads a cut-out (its category, its fingerprint) are
+  // parsed only once a cut-out is first wanted: most openings of the app cut nothing out, and
+  // they are among the largest scripts of the page. All are asked for at once and run in order.
+  const CUTOUT_SCRIPTS = ['maxflow.js', 'segment.js', 'garment-kind-model.js', 'garment-kind.js', 'look-alike.js'];
+  const CUTOUT_OBJECTS = ['QuenMaxflow', 'QuenSegment', 'QuenGarmentKindModel', 'QuenGarmentKind', 'QuenLookAlike'];
   let cutoutLoading = null;
 
   /** Resolves once everything the cut-out needs is loaded; at once when it is. */
   function ready() {
-    if (window.QuenSegment) return Promise.resolve();
+    if (CUTOUT_OBJECTS.every((name) => window[name])) return Promise.resolve();
     if (!cutoutLoading) {
       cutoutLoading = Promise.all(CUTOUT_SCRIPTS.map(loadScript)).catch((err) => {
         cutoutLoading = null;

@@ -5,7 +5,7 @@
 (function () {
   'use strict';
 
-  const { QuenImaging, QuenPhotoFiles, QuenLookAlike } = window;
+  const { QuenImaging, QuenPhotoFiles } = window;
 
   const messageOf = (err) => (err && err.message) || String(err);
 
@@ -31,7 +31,7 @@
       const colors = QuenImaging.readColours(canvas, cut);
       const categories = QuenImaging.guessCategory(canvas);
       const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
-      const print = QuenLookAlike.of(pixels);
+      const print = window.QuenLookAlike.of(pixels);
       await pause();
       const [photo, original] = await Promise.all([QuenImaging.encodeBlob(canvas, cut), QuenImaging.encodeBlob(base, false)]);
       return {

@@ -474,7 +474,7 @@ test.describe('shell helpers', () => {
     expect(await page.evaluate(() => window.__prevented)).toEqual([true, true, true, false, false]);
 
     // The cut-out's two modules come once a photo needs them.
-    const lazy = ['QuenMaxflow', 'QuenSegment'];
+    const lazy = ['QuenMaxflow', 'QuenSegment', 'QuenGarmentKindModel', 'QuenGarmentKind', 'QuenLookAlike'];
     expect(await page.evaluate((names) => names.filter((name) => name in window), lazy)).toEqual([]);
     await page.evaluate(() => QuenImaging.ready());
     const actions = await page.evaluate(() => ({

@@ -944,6 +944,9 @@ test('showing the wardrobe warms the cut-out up: eight made-up photos are lifted
   expect(await page.evaluate(() => window.__warmUps)).toBe(8);
 });
 
+// What only a cut-out needs: the segmentation, its max-flow, the category guess and the fingerprint.
+const CUTOUT_SCRIPTS = ['maxflow.js', 'segment.js', 'garment-kind-model.js', 'garment-kind.js', 'look-alike.js'];
+
 for (const opening of ['files', 'served']) {
   test.describe(`the cut-out's scripts ${opening === 'files' ? 'from the app\'s files' : 'under the host'}`, { tag: opening === 'served' ? '@host' : [] }, () => {
     test.use({ opening });
@@ -952,15 +955,16 @@ for (const opening of ['files', 'served']) {
       const asked = [];
       page.on('request', (request) => {
         const name = new URL(request.url()).pathname.split('/').pop();
-        if (name === 'maxflow.js' || name === 'segment.js') asked.push(name);
+        if (CUTOUT_SCRIPTS.includes(name)) asked.push(name);
       });
       await start(page, openApp);
-      expect(await page.evaluate(() => [typeof window.QuenMaxflow, typeof window.QuenSegment])).toEqual(['undefined', 'undefined']);
+      expect(await page.evaluate(() => [typeof window.QuenMaxflow, typeof window.QuenSegment, typeof window.QuenGarmentKind]))
+        .toEqual(['undefined', 'undefined', 'undefined']);
       expect(asked).toEqual([]);
       // Today's welcome panel adds photos without the wardrobe's warm-up.
       await pickFiles(page, '#look-host button.primary', await garmentFiles(page, 1));
       await waitForPiece(page, 'New piece');
-      expect(asked.sort()).toEqual(['maxflow.js', 'segment.js']);
+      expect(asked.sort()).toEqual([...CUTOUT_SCRIPTS].sort());
       // Loaded, ready() is already settled: it resolves before a task queued after it.
       const again = await page.evaluate(async () => {
         let settled = false;
@@ -969,7 +973,7 @@ for (const opening of ['files', 'served']) {
         return { settled, loaded: typeof window.QuenSegment };
       });
       expect(again).toEqual({ settled: true, loaded: 'object' });
-      expect(asked).toHaveLength(2);
+      expect(asked).toHaveLength(CUTOUT_SCRIPTS.length);
     });
   });
 }

@@ -3,7 +3,7 @@
 (function () {
   'use strict';
 
-  const { QuenEngine, QuenStore, QuenImaging, QuenInsights, QuenPictures, QuenPhotoFiles, QuenLookAlike } = window;
+  const { QuenEngine, QuenStore, QuenImaging, QuenInsights, QuenPictures, QuenPhotoFiles } = window;
 
   function start(shell) {
     const { save, deleteAfterSave, toast, confirmBox, pictures, fullPicture, isCut, renderAll, h, $, uid, currency,
@@ -690,7 +690,8 @@
 
     /** The small fingerprint of a picture, which finds the same piece's photo added again. */
     function fingerprintOf(canvas) {
-      return QuenLookAlike.of(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height));
+      // Loaded with the cut-out, which has made the picture by now.
+      return window.QuenLookAlike.of(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height));
     }
 
     /** The name a piece is given until the user types one: "Navy top". */

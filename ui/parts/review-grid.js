@@ -3,7 +3,7 @@
 (function () {
   'use strict';
 
-  const { QuenEngine, QuenImaging, QuenPhotoReview, QuenLookAlike } = window;
+  const { QuenEngine, QuenImaging, QuenPhotoReview } = window;
 
   const BATCH_LIMIT = 100;
   const MAX_WORKERS = 8;
@@ -33,8 +33,15 @@
       $('review-error').textContent = '';
       renderBar();
       openDialog($('review-dialog'));
-      process(batch);
-      printsOfWardrobe(batch);
+      const mine = batch;
+      // The page compares fingerprints with the cut-out's own scripts, which load with the first batch.
+      QuenImaging.ready().then(() => {
+        if (batch !== mine) return;
+        process(mine);
+        printsOfWardrobe(mine);
+      }, (err) => {
+        if (batch === mine) $('review-error').textContent = messageOf(err);
+      });
     }
 
     // ---- Reading the photos: in workers where they can start, else on the page between its tasks ----
@@ -136,7 +143,7 @@
       // Photos come in any order: a later photo read before this one may look like it.
       const at = batch.cards.indexOf(card);
       for (const later of batch.cards.slice(at + 1)) {
-        if (later.state !== 'ready' || later.lookAlike || !QuenLookAlike.alike(later.review.print, result.print)) continue;
+        if (later.state !== 'ready' || later.lookAlike || !window.QuenLookAlike.alike(later.review.print, result.print)) continue;
         later.lookAlike = `${card.file.name} in this batch`;
         updateCard(later);
       }
@@ -180,11 +187,11 @@
       const print = card.review.print;
       for (const piece of shell.state.items) {
         const other = piece.print || madePrints.get(piece.photo);
-        if (other && QuenLookAlike.alike(print, other)) return `“${piece.name}”`;
+        if (other && window.QuenLookAlike.alike(print, other)) return `“${piece.name}”`;
       }
       for (const other of batch.cards) {
         if (other === card) break;
-        if (other.state === 'ready' && QuenLookAlike.alike(print, other.review.print)) return `${other.file.name} in this batch`;
+        if (other.state === 'ready' && window.QuenLookAlike.alike(print, other.review.print)) return `${other.file.name} in this batch`;
       }
       return '';
     }
