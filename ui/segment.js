@@ -97,6 +97,15 @@
     return new Type(scratch.buffer, start, length).fill(0);
   }
 
+  // A stepwise computation (a generator that yields between its steps, holding nothing taken
+  // from the scratch buffer across a yield) run to its end at once: its result.
+  function drain(steps) {
+    for (;;) {
+      const { done, value } = steps.next();
+      if (done) return value;
+    }
+  }
+
   function scoped(fn) {
     return (...args) => {
       const mark = scratch.used;
@@ -606,13 +615,16 @@
 
   // Everything the cut needs that stays the same between brush strokes. `lean`: nats that make
   // the garment side dearer at every pixel (negative: cheaper); `floor`: 1 where the first
-  // guess takes the pixel for background besides the outer band (both optional).
-  function prepare(work, lean, floor) {
+  // guess takes the pixel for background besides the outer band (both optional). Stepwise
+  // (see `drain`); `prepare` runs it at once.
+  function* preparing(work, lean, floor) {
     const { width: w, height: h } = work;
     const n = w * h;
     const f = features(work);
+    yield;
     const g = grid(w, h);
     const edges = edgeCapacities(g, f);
+    yield;
     // The outer band first stands for the background; the garment may still run off the
     // picture there, so it is no constraint. A floor fill joins it in a second first guess:
     // on a ground of nearly the garment's colour the fill runs into the garment, so each
@@ -642,6 +654,7 @@
     };
     const guesses = floor && !even ? [outer.map((v, i) => v | floor[i]), outer] : [outer];
     spareCrossings(f, w, h, band, guesses, fit);
+    yield;
     const model = { width: w, height: h, n, f, g, edges, prior, lean: lean || 0, fit, guesses, fg: null, bg: null, costs: null };
     model.coarse = n >= COARSE_FROM ? coarser(model) : null;
     return model;
@@ -751,7 +764,7 @@
 
   // The same picture at half the size, its features the means of 2 × 2 pixels (so the models
   // learnt on it fit the full working size), for the learning rounds of the automatic cut.
-  function coarser(model) {
+  const coarser = scoped(function coarser(model) {
     const { width: w, height: h, f } = model;
     const cw = Math.ceil(w / 2);
     const ch = Math.ceil(h / 2);
@@ -776,7 +789,7 @@
     }
     const g = grid(cw, ch);
     return { width: cw, height: ch, n, f: cf, g, edges: edgeCapacities(g, cf), prior, lean: 0, fit: model.fit, guesses, fg: null, bg: null, costs: null, coarse: null };
-  }
+  });
 
   // Hard constraints of the strokes at working size: 1 keep, 2 remove; later strokes win.
   // Stroke points and sizes are in the full picture's pixels; `k` scales them down.
@@ -821,18 +834,8 @@
   // One minimum cut with the current mixtures and constraints (1 keep, 2 remove); the final
   // one also with the lean, which the learning rounds leave out so it cannot teach the models.
   const cut = scoped(function cut(model, constraint, final) {
-    const { n, width: w, f, g } = model;
-    // A touch-up cuts with the mixtures of the automatic cut's last round: their costs are
-    // kept, and so are a side's whenever its mixture is the one they were worked out for.
-    const old = model.costs;
-    if (!old || old.fg !== model.fg || old.bg !== model.bg) {
-      // The costs of earlier mixtures are written over: a solve that keeps a cut's costs aside
-      // takes them off the model first.
-      const { fit } = model;
-      const costF = old && old.fg === model.fg ? old.costF : mixtureCost(model.fg, f, n, old ? old.costF : new Float64Array(n), null, fit.even);
-      const costB = old && old.bg === model.bg ? old.costB : backgroundCost(model, old ? old.costB : new Float64Array(n), null);
-      model.costs = { fg: model.fg, bg: model.bg, costF, costB };
-    }
+    const { width: w, g } = model;
+    keepCosts(model);
     const { costF, costB } = model.costs;
     const { lean } = model;
     const terminal = take(Int32Array, g.W * g.H);
@@ -849,22 +852,50 @@
     return maxflow(g, terminal, cap, take);
   });
 
+  // The same, stepwise: the costs, then the cut.
+  function* cutting(model, constraint, final) {
+    keepCosts(model);
+    yield;
+    return cut(model, constraint, final);
+  }
+
+  // Each pixel's cost on either side under the model's current mixtures, on the model. A
+  // touch-up cuts with the mixtures of the automatic cut's last round: their costs are kept,
+  // and so are a side's whenever its mixture is the one they were worked out for.
+  function keepCosts(model) {
+    const { n, f, fit } = model;
+    const old = model.costs;
+    if (old && old.fg === model.fg && old.bg === model.bg) return;
+    // The costs of earlier mixtures are written over: a solve that keeps a cut's costs aside
+    // takes them off the model first.
+    const costF = old && old.fg === model.fg ? old.costF : mixtureCost(model.fg, f, n, old ? old.costF : new Float64Array(n), null, fit.even);
+    const costB = old && old.bg === model.bg ? old.costB : backgroundCost(model, old ? old.costB : new Float64Array(n), null);
+    model.costs = { fg: model.fg, bg: model.bg, costF, costB };
+  }
+
   // The automatic cut-out (and its touch-ups): learn both mixtures from a first guess (the
   // outer band background, the rest garment), then alternate cutting and learning. Strokes
   // are hard constraints in every round and join the first guess. With two first guesses
   // the cut with the lower energy is kept with its models. The learning rounds tell at half
   // size which is lower; only when that is a close call are both cut at full working size.
-  function solve(model, constraint, rounds = ITERATIONS) {
-    if (model.bg && model.fg) return iterate(model, constraint, rounds);
-    const starts = model.guesses.map((_, k) => learnt(model, k, constraint, rounds)).filter(Boolean);
+  // Stepwise (see `drain`); `solve` runs it at once.
+  function* solving(model, constraint, rounds = ITERATIONS) {
+    if (model.bg && model.fg) return yield* iterating(model, constraint, rounds);
+    const starts = [];
+    for (let k = 0; k < model.guesses.length; k++) {
+      const start = yield* learning(model, k, constraint, rounds);
+      if (start) starts.push(start);
+      yield;
+    }
     starts.sort((a, b) => a.e - b.e);
     const tried = starts.every((start) => start.coarse) ? starts.filter((start) => start.e - starts[0].e < CLOSE_CALL) : starts;
     let best = null;
     for (const start of tried) {
       Object.assign(model, { fg: start.fg, bg: start.bg, costs: null });
-      const labels = start.coarse ? cut(model, null, true) : iterate(model, constraint, rounds);
+      const labels = start.coarse ? yield* cutting(model, null, true) : yield* iterating(model, constraint, rounds);
       const e = tried.length > 1 ? energy(model, labels) : 0;
       if (!best || e < best.e) best = { e, labels, fg: model.fg, bg: model.bg, costs: model.costs };
+      yield;
     }
     Object.assign(model, best ? { fg: best.fg, bg: best.bg, costs: best.costs } : { fg: null, bg: null, costs: null });
     return best ? best.labels : null;
@@ -873,10 +904,11 @@
   // The mixtures to cut with from the k-th first guess: { fg, bg, e, coarse }. All but the
   // last round run at half the size (`coarse`, with `e` their cut's energy per pixel); should
   // that leave a side empty, or for strokes, the mixtures are learnt from the guess itself.
-  function learnt(model, k, constraint, rounds) {
+  function* learning(model, k, constraint, rounds) {
     const coarse = model.coarse;
     if (coarse && !constraint && rounds > 1 && learnFirst(coarse, coarse.guesses[k], null)) {
-      const labels = iterate(coarse, null, rounds - 1);
+      yield;
+      const labels = yield* iterating(coarse, null, rounds - 1);
       const { fg, bg } = relearnSides(coarse.fg, coarse.bg, coarse.f, labels, coarse.fit);
       if (fg && bg) return { fg, bg, e: model.guesses.length > 1 ? energy(coarse, labels) / coarse.n : 0, coarse: true };
     }
@@ -889,7 +921,7 @@
   // a floor fill that joins the band adds many pixels of the floor's commonest colours, and a
   // mixture learnt from them too would lose a colour the band holds less of. Strokes over both.
   // False when a side has too few pixels to learn from.
-  function learnFirst(model, outer, constraint) {
+  const learnFirst = scoped(function learnFirst(model, outer, constraint) {
     const { n, f, fit } = model;
     const band = model.guesses[model.guesses.length - 1];
     const labels = take(Uint8Array, n);
@@ -903,7 +935,7 @@
     model.bg = relearn(null, f, background, 1, fit.variance, fit.floorComponents);
     if (model.fg && model.bg) leaveFloorOut(model, labels, background, constraint);
     return Boolean(model.bg && model.fg);
-  }
+  });
 
   // The garment's first mixture is learnt from everything inside the band, most of which is
   // floor: a stripe, a board or a tile that runs through the middle teaches it a Gaussian as
@@ -967,17 +999,19 @@
     return mixtureCost(withShadows(model.bg, model.fit), model.f, model.n, cost, component, model.fit.even);
   }
 
-  // Rounds of cutting and learning from the current mixtures; the last cut's labels.
-  function iterate(model, constraint, rounds) {
+  // Rounds of cutting and learning from the current mixtures; the last cut's labels. Stepwise.
+  function* iterating(model, constraint, rounds) {
     const { f } = model;
     let labels = null;
     for (let round = 0; round < rounds; round++) {
-      labels = cut(model, constraint, round === rounds - 1);
+      labels = yield* cutting(model, constraint, round === rounds - 1);
       if (round === rounds - 1) break;
+      yield;
       const { fg, bg } = relearnSides(model.fg, model.bg, f, labels, model.fit);
       if (!fg || !bg) break;
       model.fg = fg;
       model.bg = bg;
+      yield;
     }
     return labels;
   }
@@ -1364,9 +1398,12 @@
   const api = {
     workingSize,
     reduce,
-    prepare: scoped(prepare),
+    drain,
+    preparing,
+    prepare: (work, lean, floor) => drain(preparing(work, lean, floor)),
     rasterStrokes,
-    solve: scoped(solve),
+    solving,
+    solve: (model, constraint, rounds) => drain(solving(model, constraint, rounds)),
     parts: scoped(parts),
     clean: scoped(clean),
     carry: scoped(carry),

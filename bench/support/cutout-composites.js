@@ -5,7 +5,11 @@
 //             cut-out may be tuned on;
 //   held-out  garments of the first HELD_OUT_PER_FOLDER photos of each folder of
 //             ../shared/photos-train, four kinds of its own, textures of its own and seeds of its
-//             own; never tuned on.
+//             own; once tuned on no longer, but its figures were seen while the cut-out was tuned;
+//   held-out-2  garments of the last HELD_OUT_PER_FOLDER photos of each folder of
+//             ../shared/photos-train, four kinds of its own (a woven mat, printed linoleum,
+//             mosaic tiles, a kilim on a wooden floor), textures of its own and seeds of its own;
+//             never tuned on.
 // A photo gives its garment when the previous lift (tolerance 30) and GrabCut on the photo
 // itself agree (see grabcut.py `agree`) or when it is listed as checked by eye: the current
 // lift has no say in which photos are taken nor in their masks.
@@ -33,9 +37,10 @@ const pct = (v) => `${(100 * v).toFixed(0)} %`.padStart(5);
 const writeDataUrl = (file, url) => fs.writeFileSync(file, Buffer.from(url.split(',')[1], 'base64'));
 const readPng = (file) => `data:image/png;base64,${fs.readFileSync(file).toString('base64')}`;
 
-function photosIn(dir, perFolder = Infinity) {
+// The photos of each folder of `dir`, by name; `choose` keeps some of each folder's.
+function photosIn(dir, choose = (names) => names) {
   const folders = fs.readdirSync(dir, { withFileTypes: true }).filter((d) => d.isDirectory()).map((d) => d.name).sort();
-  return folders.flatMap((folder) => fs.readdirSync(path.join(dir, folder)).filter((n) => /\.jpe?g$/i.test(n)).sort().slice(0, perFolder)
+  return folders.flatMap((folder) => choose(fs.readdirSync(path.join(dir, folder)).filter((n) => /\.jpe?g$/i.test(n)).sort())
     .map((name) => ({ folder, name, file: path.join(dir, folder, name) })));
 }
 
@@ -43,9 +48,13 @@ function photosIn(dir, perFolder = Infinity) {
 function setPhotos(set) {
   if (set === 'tune') return { photos: photosIn(photosDir), from: photoSource };
   if (fs.existsSync(trainDir)) {
-    return { photos: photosIn(trainDir, HELD_OUT_PER_FOLDER), from: `the first ${HELD_OUT_PER_FOLDER} photos of each folder of ${trainDir}` };
+    const first = set === 'held-out';
+    return {
+      photos: photosIn(trainDir, (names) => (first ? names.slice(0, HELD_OUT_PER_FOLDER) : names.slice(-HELD_OUT_PER_FOLDER))),
+      from: `the ${first ? 'first' : 'last'} ${HELD_OUT_PER_FOLDER} photos of each folder of ${trainDir}`,
+    };
   }
-  return { photos: photosIn(photosDir), from: `${photoSource} (${trainDir} is not there, so the held-out set has only its own seeds, kinds and textures)` };
+  return { photos: photosIn(photosDir), from: `${photoSource} (${trainDir} is not there, so the ${set} set has only its own seeds, kinds and textures)` };
 }
 
 // The photos whose garment the previous lift and GrabCut agree on, each with the pixels both

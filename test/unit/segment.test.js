@@ -289,3 +289,38 @@ test('a cut-out, and a touch-up of its models, come out the same whatever other 
   assert.deepEqual(touchUp(model), expected, 'the models kept for touch-ups stay as they were');
   assert.deepEqual(P.liftPixels(stripes, 30, false, [remove]).data, whole.data);
 });
+
+// Pictures for the lift run in steps: of the table above, one too small to learn from, and one
+// with no opaque border to sample.
+const STEPPED = [
+  ...['plain floor', 'stripes', 'two shoes, two parts', 'trousers running off the bottom edge', 'a hard shadow cast beside the garment, at 40 % of the floor\'s values']
+    .map((wanted) => {
+      const [name, inside, ground, colour] = BACKGROUNDS.find(([n]) => n === wanted);
+      const next = random(name.length);
+      const paintGround = ground(next);
+      return [name, picture(W, H, (x, y) => (inside(x, y) ? (typeof colour === 'function' ? colour(x, y) : colour) : paintGround(x, y)))];
+    }),
+  ['a picture too small to learn from', picture(12, 9, (x, y) => (x > 3 && x < 8 && y > 2 && y < 7 ? [30, 40, 110] : [236, 232, 224]))],
+  ['a picture with no opaque border', picture(80, 60, (x, y) => (x > 2 && y > 2 && x < 77 && y < 57 ? [30, 40, 110] : [0, 0, 0, 0]))],
+];
+
+test('the lift in steps gives the lift at once, byte for byte, with other lifts run between its steps', () => {
+  const copy = (p) => ({ width: p.width, height: p.height, data: Uint8ClampedArray.from(p.data) });
+  const summary = (r) => ({ ok: r.ok, removed: r.removed, doubtful: r.doubtful, crop: r.crop, data: r.data && Buffer.from(r.data).toString('base64') });
+  const wholes = STEPPED.map(([, pixels]) => summary(P.liftPixels(copy(pixels), 30)));
+  // Each lift's steps taken in turn with every other's, and a whole lift of another picture
+  // (with a stroke) between each two, as the review grid's slices may be.
+  const running = STEPPED.map(([, pixels]) => ({ steps: P.liftSteps(copy(pixels), 30), result: null, count: 0 }));
+  const [, other] = STEPPED[1];
+  while (running.some((r) => !r.result)) {
+    for (const r of running) {
+      if (r.result) continue;
+      const { done, value } = r.steps.next();
+      if (done) r.result = value;
+      else r.count++;
+      P.liftPixels(copy(other), 30, false, [{ keep: false, size: 10, points: [60, 60, 180, 60] }]);
+    }
+  }
+  assert.deepEqual(running.map((r, k) => [STEPPED[k][0], summary(r.result)]), STEPPED.map(([name], k) => [name, wholes[k]]));
+  assert.ok(running.slice(0, 5).every((r) => r.count >= 10), `a cut-out takes many steps: ${running.map((r) => r.count)}`);
+});
