@@ -118,7 +118,7 @@ async function realPhotoCutouts(page, peers) {
       const canvas = await B.decode(b64);
       const pixels = B.pixelsOf(canvas);
       const measure = (m) => ({
-        ok: m.ok, removed: m.removed, ms: m.ms, doubtful: Boolean(m.doubtful), strays: m.ok ? B.strayBits(m.mask, canvas.width, canvas.height) : 0,
+        ok: m.ok, removed: m.removed, ms: m.ms, doubtful: Boolean(m.doubtful), doubt: m.doubt || null, strays: m.ok ? B.strayBits(m.mask, canvas.width, canvas.height) : 0,
         thumb: B.thumb(m.ok ? m.canvas : canvas),
       });
       return { current: measure(B.currentMask(canvas)), previous: measure(B.previousMask(pixels)) };
@@ -149,9 +149,13 @@ async function realPhotoCutouts(page, peers) {
     for (let i = 0; i < doubtful.length; i += 8) groups.push({ folder: `doubtful ${i + 1}–${Math.min(doubtful.length, i + 8)}`, items: doubtful.slice(i, i + 8).map((r) => ({ ...r.current, note: `${r.folder} ${r.name.slice(0, 8)}` })) });
     console.log(`Contact sheet of those: ${await contactSheet(page, groups, path.join(outDir, 'cutout-photos-doubtful.png'))}`);
   }
-  if (!peers.includes('ml')) return;
+  const record = (agreement) => fs.writeFileSync(path.join(outDir, 'cutout-rows-photos.json'), JSON.stringify(rows.map((r, i) => ({
+    folder: r.folder, name: r.name, ok: r.current.ok, removed: r.current.removed, doubtful: r.current.doubtful, doubt: r.current.doubt, agreement: agreement ? agreement[i].agreement : null,
+  }))));
+  if (!peers.includes('ml')) return record(null);
   // Where the ML peer and the current lift disagree most: both cut-outs side by side.
   const agreement = await mlMasks(page, photos.map((p) => ({ url: `data:image/jpeg;base64,${fs.readFileSync(p.file).toString('base64')}` })), 'mlPhoto');
+  record(agreement);
   const paired = photos.map((p, i) => ({ ...p, ...agreement[i] })).sort((a, b) => a.agreement - b.agreement);
   const below = (t) => paired.filter((p) => p.agreement < t).length;
   console.log(`The ML peer against the current lift: median IoU ${median(paired.map((p) => p.agreement)).toFixed(3)}, ${below(0.9)} photos below 0.90, ${below(0.8)} below 0.80`);

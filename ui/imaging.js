@@ -687,7 +687,7 @@
     const crop = croppedPixels(pixels, alpha, result.crop);
     const cut = newCanvas(crop.width, crop.height);
     context(cut).putImageData(new ImageData(crop.data, crop.width, crop.height), 0, 0);
-    return { canvas: cut, removed: result.removed, ok: true, alpha, crop: result.crop, doubtful: segmenter().doubtful(doubt) };
+    return { canvas: cut, removed: result.removed, ok: true, alpha, crop: result.crop, doubtful: segmenter().doubtful(doubt), doubt };
   }
 
   // The lift without touch-ups, stepwise: { canvas, removed, ok, doubtful }.

@@ -8,7 +8,7 @@
   'use strict';
 
   const WORK_SIDE = 400; // longest side of the working picture
-  const COMPONENTS = 5; // Gaussians per mixture (the floor's has more under an even light, below)
+  const COMPONENTS = 5; // Gaussians per mixture (the floor's has more, below)
   const DIMENSIONS = 4; // L, a, b, texture
   const ITERATIONS = 3; // learn-and-cut rounds of the automatic cut-out, all but the last at half size
   const COARSE_FROM = 20000; // working pixels from which the learning rounds run at half size
@@ -41,11 +41,19 @@
   // the floor's: the tight mixtures would take a garment's own shading, a fold or a sleeve
   // turned from the light, which is seldom darker than a quarter, for its floor in shadow.
   const EVEN_SHADOWS = [0.5, 0.4];
-  // Under an even light the floor's mixture has more Gaussians: tight ones cannot stretch over
+  // The floor's mixture has more Gaussians: under an even light tight ones cannot stretch over
   // a striped or printed floor's several colours and the blends between them, and a floor
   // colour left to share a wide Gaussian with its blends is explained better by a tight one
-  // of the garment's, learnt where that colour runs through the middle.
-  const EVEN_FLOOR_COMPONENTS = 8;
+  // of the garment's, learnt where that colour runs through the middle; under any light a
+  // colour the band holds little of (a rug's border band, a board) would otherwise share one
+  // with a commoner colour and be explained by none.
+  const FLOOR_COMPONENTS = 8;
+  // Under an uneven light each of the floor's Gaussians weighs at least this (the others keep
+  // theirs): a colour that crosses the band only where it runs off the frame (a rug's border
+  // band along a side, a board) is as much the floor's as a colour that fills the band, while
+  // its small share of the band would leave it cheaper as garment. Under an even light the
+  // tight mixtures already tell such colours apart.
+  const FLOOR_WEIGHT = 0.08;
   const STRETCHES = 32; // of the band, all round the frame, compared for their light
   // Tight mixtures split one floor colour's noise between several Gaussians, so under an even
   // light a pixel's cost sums them (see `mixtureCost`), leaving out any whose peak is this
@@ -66,13 +74,12 @@
   const SEAM_LENGTH = 0.1; // of the shorter side: a straight run of kept pixels at most two wide ...
   const SEAM_WIDTH = 1; // ... and spread at most this far (px, standard deviation) across its line is a floor seam
   const HOLE = 0.004; // enclosed holes smaller than this share of the garment are filled
-  // A cut-out is doubtful (see `doubtful`) with more than DOUBT_FRAME of the frame's edge kept,
-  // more than DOUBT_KEPT of the picture kept, mixtures that put the floor less than DOUBT_APART
-  // nats from the garment, or more than DOUBT_BITTEN of the kept area taken away unlike floor.
-  const DOUBT_FRAME = 0.015;
-  const DOUBT_KEPT = 0.65;
-  const DOUBT_APART = 4.5;
-  const DOUBT_BITTEN = 0.5;
+  // How much each measure of `measureDoubt` adds to a cut-out's doubt (see `doubtful`), and the
+  // doubt it starts from: a logistic model fitted on the benchmark's tuning composites (cut-outs
+  // at IoU < 0.90 against those at IoU ≥ 0.95) and the real photos of its tuning set.
+  const DOUBT = { start: 2, frameKept: 10.5, apart: -0.68, bitten: 3.5, thin: 92, straight: 7.4 };
+  const THIN = 0.02; // of the shorter side: the radius of the opening that tells thin strips
+  const STRAIGHT = 0.1; // of the shorter side: a run of the outline along a row or column this long is straight
   const CARRY_COLOUR = 24; // colour difference (RGB) at which a working pixel's say drops to 0.6
   const CARRY_SHARPEN = 2.5; // slope of the alpha around the outline
   const COLOUR_STEP = 16; // of squared colour difference: the likeness table's resolution
@@ -407,12 +414,20 @@
   // Per pixel, −log of the density of its most likely component (in nats, within log K of the
   // mixture's own), and that component; `summed`: of the mixture's density itself. Components
   // are tried from the highest peak down, and the rest skipped once none of their peaks can
-  // beat the best found (when summed, come within SUM_REACH of it).
+  // beat the best found (when summed, come within SUM_REACH of it). A component is also
+  // skipped when its distance along L, a or b alone already keeps it from doing so: that
+  // distance, over the component's spread along that axis, is never more than its whole one.
   function mixtureCost(model, f, n, cost, component, summed = false) {
     const D = DIMENSIONS;
     const { mean, inverse: inv, logNorm, k } = model;
     const order = Array.from({ length: k }, (_, c) => c).sort((a, b) => logNorm[b] - logNorm[a] || a - b);
     const reach = summed ? SUM_REACH : 0;
+    // Per component, half the inverse of its variance along L, a and b.
+    const along = new Float64Array(k * 3);
+    for (let c = 0; c < k; c++) {
+      const covariance = invert(inv.subarray(c * D * D, (c + 1) * D * D));
+      for (let d = 0; d < 3; d++) along[c * 3 + d] = covariance ? 0.5 / covariance.matrix[d * D + d] : 0;
+    }
     for (let i = 0; i < n; i++) {
       const o = i * D;
       const f0 = f[o];
@@ -429,6 +444,9 @@
         const v0 = f0 - mean[m];
         const v1 = f1 - mean[m + 1];
         const v2 = f2 - mean[m + 2];
+        const a = c * 3;
+        const bound = Math.max(v0 * v0 * along[a], v1 * v1 * along[a + 1], v2 * v2 * along[a + 2]);
+        if (logNorm[c] - bound <= best - reach) continue;
         const v3 = f3 - mean[m + 3];
         const q = c * 16;
         const quad = v0 * (inv[q] * v0 + 2 * (inv[q + 1] * v1 + inv[q + 2] * v2 + inv[q + 3] * v3)) +
@@ -483,12 +501,28 @@
     return gaussians(sub, indices, assign, model.k, variance) || learnMixture(sub, indices, seed, variance, components);
   }
 
+  // The floor's mixture learnt (again) from these pixels as by `relearn`, each Gaussian weighing
+  // at least FLOOR_WEIGHT under an uneven light; `raised`, per Gaussian, the nats that took
+  // off its cost.
+  function relearnFloor(bg, f, select, fit) {
+    const model = relearn(bg, f, select, 1, fit.variance, fit.floorComponents);
+    if (!model || fit.even) return model;
+    model.raised = new Float64Array(model.k);
+    for (let c = 0; c < model.k; c++) {
+      const weight = Math.max(FLOOR_WEIGHT, model.weight[c]);
+      model.raised[c] = Math.log(weight / model.weight[c]);
+      model.logNorm[c] += model.raised[c];
+      model.weight[c] = weight;
+    }
+    return model;
+  }
+
   // Both sides' mixtures learnt again from a cut (labels 1 garment, 0 background), each from
   // its previous mixture when there is one: { fg, bg }, a side null when it cannot be learnt.
   const relearnSides = scoped(function relearnSides(fg, bg, f, labels, fit) {
     const background = take(Uint8Array, labels.length);
     for (let i = 0; i < labels.length; i++) background[i] = 1 - labels[i];
-    return { fg: relearn(fg, f, labels, 2, fit.variance), bg: relearn(bg, f, background, 1, fit.variance, fit.floorComponents) };
+    return { fg: relearn(fg, f, labels, 2, fit.variance), bg: relearnFloor(bg, f, background, fit) };
   });
 
   // The background's mixture with each Gaussian also in shadow: the floor under a garment's
@@ -649,7 +683,7 @@
     const fit = {
       even,
       variance: even ? EVEN_VARIANCE_FLOOR : VARIANCE_FLOOR,
-      floorComponents: even ? EVEN_FLOOR_COMPONENTS : COMPONENTS,
+      floorComponents: FLOOR_COMPONENTS,
       leaveShadows: even && !(lean < 0),
     };
     const guesses = floor && !even ? [outer.map((v, i) => v | floor[i]), outer] : [outer];
@@ -932,7 +966,7 @@
       background[i] = c ? (c === 2 ? 1 : 0) : outer[i] & band[i];
     }
     model.fg = relearn(null, f, labels, 2, fit.variance);
-    model.bg = relearn(null, f, background, 1, fit.variance, fit.floorComponents);
+    model.bg = relearnFloor(null, f, background, fit);
     if (model.fg && model.bg) leaveFloorOut(model, labels, background, constraint);
     return Boolean(model.bg && model.fg);
   });
@@ -953,12 +987,16 @@
     const component = take(Int32Array, n);
     const cost = backgroundCost(model, old ? old.costB : new Float64Array(n), component);
     model.costs = { fg: null, bg, costF: old ? old.costF : new Float64Array(n), costB: cost };
+    // How well the band's colours explain a pixel is judged by their shares of the band, before
+    // the rare ones were raised (see FLOOR_WEIGHT): raised, they would explain the band's
+    // worst explained pixels better and leave the commoner colours seen inside unexplained.
+    const plain = (i) => cost[i] + (bg.raised ? bg.raised[component[i] % bg.k] : 0);
     const bandCosts = [];
-    for (let i = 0; i < n; i++) if (background[i]) bandCosts.push(cost[i]);
+    for (let i = 0; i < n; i++) if (background[i]) bandCosts.push(plain(i));
     const explained = explainedCost(bandCosts);
     // Explained pixels, and each colour's share of them along the band (what the background's
     // mixture was learnt from) and inside it (a shadowed copy counts for the colour it copies).
-    const isExplained = (i) => !(constraint && constraint[i]) && cost[i] <= explained + (component[i] >= bg.k && fit.even ? SHADOW_MARGIN : 0);
+    const isExplained = (i) => !(constraint && constraint[i]) && plain(i) <= explained + (component[i] >= bg.k && fit.even ? SHADOW_MARGIN : 0);
     const along = new Float64Array(bg.k);
     const inside = new Float64Array(bg.k);
     let bandCount = 0;
@@ -1332,8 +1370,9 @@
   // its cost under the garment's mixture against its own, each at most 10), and what was taken
   // away inside the band that the band's colours do not explain as well as they explain the
   // band itself, against what was kept (a part of the garment taken for floor), counted on
-  // every other pixel of every other row; what the user painted away (`constraint` 2) is
-  // known not to be garment.
+  // every other pixel of every other row (what the user painted away, `constraint` 2, is
+  // known not to be garment); and the shapes of what was kept: the share of it in thin strips
+  // and the share of its outline that runs straight.
   const measureDoubt = scoped(function measureDoubt(model, labels, constraint) {
     const { n, width: w, height: h, f, fit } = model;
     const { costF, costB } = model.costs;
@@ -1371,8 +1410,51 @@
     // The band's own floor leaves 1 − EXPLAINED of itself unexplained; beyond that, each pixel
     // counted stands for four.
     const bitten = (4 * Math.max(0, unexplained - (1 - EXPLAINED) * grid)) / Math.max(1, kept);
-    return { kept: kept / n, frameKept: edgeKept / edge, apart: kept < n ? apart / (n - kept) : 0, bitten };
+    return { kept: kept / n, frameKept: edgeKept / edge, apart: kept < n ? apart / (n - kept) : 0, bitten, thin: thinShare(labels, w, h, kept), straight: straightShare(labels, w, h) };
   });
+
+  // The share of the kept pixels that an opening by THIN of the shorter side takes away: the
+  // strips of a rug's border or a floor's grout kept beside the garment.
+  const thinShare = scoped(function thinShare(labels, w, h, kept) {
+    const r = Math.max(1, Math.round(THIN * Math.min(w, h)));
+    const core = boxMean(labels, w, h, r);
+    for (let i = 0; i < core.length; i++) core[i] = core[i] === 1 ? 1 : 0;
+    const opened = boxMean(core, w, h, r);
+    let thin = 0;
+    for (let i = 0; i < labels.length; i++) if (labels[i] && opened[i] === 0) thin++;
+    return kept ? thin / kept : 0;
+  });
+
+  // The share of the outline (kept pixels beside a removed one above, below or to a side) that
+  // lies on straight runs along a row or a column at least STRAIGHT of the shorter side long:
+  // the edges of a rug, a board or a stripe kept beside the garment; a garment's own outline
+  // seldom runs so straight for so long.
+  function straightShare(labels, w, h) {
+    const least = Math.round(STRAIGHT * Math.min(w, h));
+    const at = (x, y) => (x < 0 || y < 0 || x >= w || y >= h ? -1 : labels[y * w + x]);
+    let outline = 0;
+    let straight = 0;
+    for (const [dx, dy] of [[0, -1], [0, 1], [-1, 0], [1, 0]]) {
+      const alongRows = dy !== 0;
+      const lines = alongRows ? h : w;
+      const length = alongRows ? w : h;
+      for (let a = 0; a < lines; a++) {
+        let run = 0;
+        for (let b = 0; b <= length; b++) {
+          const x = alongRows ? b : a;
+          const y = alongRows ? a : b;
+          if (b < length && at(x, y) === 1 && at(x + dx, y + dy) === 0) {
+            run++;
+            outline++;
+            continue;
+          }
+          if (run >= least) straight += run;
+          run = 0;
+        }
+      }
+    }
+    return outline ? straight / outline : 0;
+  }
 
   // The floor's colours as the band alone shows them, for `measureDoubt`: its mixture with the
   // shadowed copies, and the cost within which it explains the band; null for too small a band.
@@ -1386,14 +1468,14 @@
     return { shadowed, explained: explainedCost(mixtureCost(shadowed, sample.f, sample.indices.length, take(Float64Array, sample.indices.length), null, fit.even)) };
   });
 
-  // Whether those measures make the cut-out doubtful: a garment kept along more than
-  // DOUBT_FRAME of the frame's edge (floor that runs off the picture was kept, or the garment
-  // was cut where the frame cuts it), more than DOUBT_KEPT of the picture kept (a rug or a
-  // sheet kept with the garment), mixtures that put the floor less than DOUBT_APART nats from
-  // the garment (they barely tell the two apart), or more than DOUBT_BITTEN of the kept area
-  // taken away inside the band in colours the band does not hold (a part of the garment, a
-  // pale shirt cut down to its print).
-  const doubtful = (d) => Boolean(d) && (d.frameKept > DOUBT_FRAME || d.kept > DOUBT_KEPT || d.apart < DOUBT_APART || d.bitten > DOUBT_BITTEN);
+  // Whether those measures make the cut-out doubtful: their doubts (DOUBT) added up come to more
+  // than nothing. The frame's edge kept (floor that runs off the picture was kept, or the
+  // garment was cut where the frame cuts it; by its square root, so a little counts), mixtures
+  // that barely tell floor from garment, a part
+  // of the garment taken away in colours the band does not hold, thin strips kept and a
+  // straight outline each add to it; mixtures far apart take from it.
+  const doubtful = (d) => Boolean(d) && DOUBT.start + DOUBT.frameKept * Math.sqrt(d.frameKept) + DOUBT.apart * d.apart +
+    DOUBT.bitten * d.bitten + DOUBT.thin * d.thin + DOUBT.straight * d.straight > 0;
 
   const api = {
     workingSize,

@@ -84,7 +84,7 @@ async function sourcePhotos(page, set, previousCommit) {
       writeDataUrl(c.previous, r.previous);
       candidates.push(c);
     }
-    const agreement = grabCut('agree', candidates.map((c) => [c.picture, c.previous, c.agreed]));
+    const agreement = await grabCut('agree', candidates.map((c) => [c.picture, c.previous, c.agreed]));
     const byHand = new Set(set === 'tune' ? handChecked.map(([photo]) => photo) : []);
     candidates.forEach((c, i) => {
       c.agreement = Math.max(agreement[i].inset, agreement[i].frame);
@@ -123,6 +123,7 @@ async function drawAndCut(page, set, sources, kinds, baseline) {
           baseline: withBaseline ? B.iou(B.previousMask(picture, BaselineLift).mask, truth) : NaN,
           previous: B.iou(B.previousMask(picture).mask, truth),
           doubtful: current.doubtful,
+          doubt: current.doubt,
           ms: current.ms,
           picture: canvas.toDataURL('image/png'),
           truth: B.maskPng(truth, picture.width, picture.height),
@@ -142,7 +143,7 @@ async function drawAndCut(page, set, sources, kinds, baseline) {
       const truth = path.join(kindDir, `${stem}-mask.png`);
       writeDataUrl(picture, r.picture);
       writeDataUrl(truth, r.truth);
-      rows.push({ kind: r.kind, stem, current: r.current, baseline: r.baseline, previous: r.previous, doubtful: r.doubtful, ms: r.ms, picture, truth, thumb: r.thumb, ok: r.ok, removed: r.removed });
+      rows.push({ kind: r.kind, stem, current: r.current, baseline: r.baseline, previous: r.previous, doubtful: r.doubtful, doubt: r.doubt, ms: r.ms, picture, truth, thumb: r.thumb, ok: r.ok, removed: r.removed });
     }
     sheet.push({ folder: stem.slice(0, 14), items: results.kinds.map((r) => ({ thumb: r.thumb, ok: r.ok, removed: r.removed, note: `${r.kind} ${r.current.toFixed(2)}${r.doubtful ? ' ?' : ''}` })) });
   }
@@ -183,7 +184,7 @@ async function composites(page, set, { previousCommit, baseline, sourceLimit, ki
   const sources = agreed.slice(0, sourceLimit);
   const kinds = (await page.evaluate((s) => Composites.SETS[s].kinds, set)).filter((kind) => !kindFilter || kindFilter.includes(kind));
   const { rows, sheet, pasted } = await drawAndCut(page, set, sources, kinds, baseline);
-  if (peers.includes('grabcut')) grabCut('score', rows.map((r) => [r.picture, r.truth])).forEach((g, i) => { rows[i].grabcut = g.iou; });
+  if (peers.includes('grabcut')) (await grabCut('score', rows.map((r) => [r.picture, r.truth]))).forEach((g, i) => { rows[i].grabcut = g.iou; });
   if (peers.includes('ml')) {
     const scores = await mlMasks(page, rows.map((r) => ({ file: r.picture, truth: r.truth })), 'mlScore');
     if (scores) scores.forEach((s, i) => { rows[i].ml = s; });
@@ -198,6 +199,7 @@ async function composites(page, set, { previousCommit, baseline, sourceLimit, ki
     ...(rows.some((r) => r.grabcut !== undefined) ? [['grabcut', 'GrabCut']] : []), ...(rows.some((r) => r.ml !== undefined) ? [['ml', 'ML peer']] : [])];
   printTable(rows, kinds, columns);
   printDoubt(rows);
+  fs.writeFileSync(path.join(outDir, `cutout-rows-${set}.json`), JSON.stringify(rows.map(({ kind, stem, current, baseline, ok, removed, doubtful, doubt }) => ({ kind, stem, current, baseline, ok, removed, doubtful, doubt }))));
   const worst = rows.slice().sort((a, b) => a.current - b.current).slice(0, 10);
   const peer = (r) => [r.grabcut !== undefined ? `GrabCut ${r.grabcut.toFixed(2)}` : '', r.ml !== undefined ? `ML ${r.ml.toFixed(2)}` : ''].filter(Boolean).join(', ');
   console.log(`Lowest current IoU: ${worst.map((r) => `${r.stem.slice(0, 14)} ${r.kind} ${r.current.toFixed(2)}${r.doubtful ? ' (doubtful)' : ''}${peer(r) ? ` [${peer(r)}]` : ''}`).join('; ')}`);

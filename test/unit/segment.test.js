@@ -52,6 +52,14 @@ const BACKGROUNDS = [
   }, [40, 50, 110]],
   ['wide stripes of three strong colours, a small dark garment on them', smallShirt, () => (x) => [[200, 30, 40], [240, 190, 30], [20, 140, 140]][Math.floor(x / 34) % 3], [40, 40, 44]],
   ['checks', shirt, () => (x, y) => ((Math.floor(x / 12) + Math.floor(y / 12)) % 2 ? [30, 30, 150] : [232, 230, 226]), [220, 190, 60]],
+  ['a rug whose two border bands run off the frame only at its top and bottom, its field of diamonds between, under an uneven light', shirt, (next) => (x, y) => {
+    const n = (next() - 0.5) * 6;
+    const light = 1 + 0.25 * (x / W) - 0.1 * (y / H);
+    const d = Math.min(x, W - 1 - x);
+    const diamond = Math.abs((x % 24) - 12) + Math.abs((y % 24) - 12) < 7;
+    const c = d < 14 ? [200, 160, 100] : d < 20 ? [180, 110, 150] : d < 26 ? [120, 170, 200] : diamond ? [20, 30, 30] : [30, 160, 150];
+    return c.map((v) => v * light + n);
+  }, [225, 220, 205]],
   ['carpet', shirt, (next) => () => {
     const n = (next() - 0.5) * 70;
     return [150 + n, 120 + n, 90 + n];
@@ -131,16 +139,32 @@ test('the cut-out finds the garment on backgrounds of every kind', () => {
 
 // Cut-outs the cut itself can tell are likely wrong, and one it can tell is right: the picture,
 // strokes, whether the cut is right (IoU ≥ 0.95, else below 0.90) and whether it is doubtful.
+// The shirt's outline curves, as a garment's does: a long straight one is a rug's or a board's.
 const bar = (x) => x >= 200 && x < 230;
+const curvedShirt = (x, y) => ((x - 115) / 42) ** 2 + ((y - 100) / 62) ** 2 <= 1 ||
+  [[-1, 80], [1, 150]].some(([side, cx]) => {
+    const u = (x - cx) * Math.cos(side * 0.6) + (y - 62) * Math.sin(side * 0.6);
+    const v = -(x - cx) * Math.sin(side * 0.6) + (y - 62) * Math.cos(side * 0.6);
+    return (u / 34) ** 2 + (v / 14) ** 2 <= 1;
+  });
 const DOUBT_CASES = [
-  ['a clean cut-out of a shirt on a plain floor', shirt, () => [236, 232, 224], [30, 40, 110], [], true, false],
+  ['a clean cut-out of a shirt on a plain floor', curvedShirt, () => [236, 232, 224], [30, 40, 110], [], true, false],
   ['a rug lying on the floor, kept with the garment', shirt,
     (x, y) => (x > 12 && x < 228 && y > 10 && y < 170 ? ((Math.floor(x / 10) + Math.floor(y / 10)) % 2 ? [150, 40, 50] : [200, 170, 90]) : [226, 222, 212]),
     [30, 40, 110], [], false, true],
-  ['a pale shirt on a floor of nearly its colour, cut down to its print', shirt, () => [220, 214, 202],
-    (x, y) => (Math.abs(x - 120) < 25 && y > 60 && y < 110 ? [30, 40, 110] : [226, 220, 208]), [], false, true],
-  ['a garment running off the frame, kept to the frame', (x, y) => shirt(x, y) || bar(x), () => [236, 232, 224], [30, 40, 110], [], true, true],
-  ['the same with its part beyond the shirt taken away by a Remove stroke', shirt, (x, y) => (bar(x) ? [30, 40, 110] : [236, 232, 224]), [30, 40, 110],
+  ['a pale shirt on a floor of nearly its colour, cut down to its print', curvedShirt, () => [220, 214, 202],
+    (x, y) => (((x - 115) / 25) ** 2 + ((y - 95) / 28) ** 2 <= 1 ? [30, 40, 110] : [226, 220, 208]), [], false, true],
+  ['a garment running off the frame, kept to the frame', (x, y) => curvedShirt(x, y) || bar(x), () => [236, 232, 224], [30, 40, 110], [], true, true],
+  ['a dress whose hem reaches the bottom of the frame, cut out right', (x, y) => y >= 30 + ((x - 120) / 18) ** 2 * 6 && Math.abs(x - 120) <= 25 + (y - 30) * 0.35 && !(y > 176 && Math.abs(x - 120) > 40),
+    () => [236, 232, 224], [150, 30, 60], [], true, false],
+  ['a board of another wood, running off the top of the frame, kept beside the shirt', curvedShirt,
+    (x, y) => (x > 196 && x < 222 && y < 150 ? [120, 80, 52] : [196, 156, 108]), [30, 40, 110], [], false, true],
+  ['strips of a rug\'s border kept beside the shirt', curvedShirt, (x, y) => {
+    const light = 1 + 0.25 * (x / W) - 0.1 * (y / H);
+    const inRug = x >= 30 && y >= 14;
+    return (!inRug ? [200, 190, 170] : x < 38 || y < 22 ? [170, 40, 50] : [60, 110, 150]).map((v) => v * light);
+  }, [240, 200, 60], [], false, true],
+  ['the same with its part beyond the shirt taken away by a Remove stroke', curvedShirt, (x, y) => (bar(x) ? [30, 40, 110] : [236, 232, 224]), [30, 40, 110],
     [{ keep: false, size: 16, points: [215, 0, 215, 179] }], true, false],
 ];
 
