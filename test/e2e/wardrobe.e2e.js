@@ -646,7 +646,7 @@ test.describe('wardrobe from the app\'s files', () => {
     await start(page, openApp);
     // The stored original lies wide; the replacement stands tall.
     const [wide] = await garmentFiles(page, 1, { width: 320, height: 240 });
-    const [tall] = await garmentFiles(page, 1, { width: 200, height: 300, prefix: 'tall' });
+    const [tall] = await garmentFiles(page, 1, { width: 300, height: 400, prefix: 'tall' });
     const stored = `data:image/jpeg;base64,${wide.buffer.toString('base64')}`;
     await page.evaluate((url) => Promise.all([QuenStore.putPhoto('pown', url), QuenStore.putPhoto('oown', url)]), stored);
     await seedDocument(page, null, { items: [{
@@ -665,7 +665,7 @@ test.describe('wardrobe from the app\'s files', () => {
     await page.locator('#lift').uncheck();
     await expect(page.locator('#lift-note')).toHaveText('Shown as a framed photo.');
     const shown = await page.locator('#photo-preview').evaluate(async (img) => { await img.decode(); return [img.naturalWidth, img.naturalHeight]; });
-    expect(shown).toEqual([200, 300]);
+    expect(shown).toEqual([300, 400]);
   });
 
   test('a sample whose replacement photo the store refuses keeps its drawing, also in the next write', async ({ page, openApp }) => {
