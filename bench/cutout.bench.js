@@ -1,14 +1,17 @@
 // The garment cut-out against a baseline revision's, the previous lift, OpenCV's GrabCut and an
 // ML cut-out, in headless Chromium:
 //   composites  garments of real photos pasted onto generated backgrounds with the true mask
-//               known (bench/support/cutout-composites.js), in two sets: `tune`, the kinds and
+//               known (bench/support/cutout-composites.js), in three sets: `tune`, the kinds and
 //               seeds the cut-out may be tuned on (wood, stripes, checks, florals, pale cloth a
 //               few levels from the garment's colour, a hard shadow, carpet, planks of varied
 //               colours with dark seams, tiles with grout, wide stripes of three strong colours,
 //               flowers scattered in several sizes, rugs on a floor, quilted bed covers in folds,
-//               real textures from Debian's packages), and `held-out`, never tuned on: other
-//               garments (../shared/photos-train), other seeds, other textures and four kinds of
-//               its own (parquet, terrazzo, patchwork, tartan). A garment running off the frame
+//               real textures from Debian's packages), `held-out`: other garments
+//               (../shared/photos-train), other seeds, other textures and four kinds of its own
+//               (parquet, terrazzo, patchwork, tartan), whose figures were seen while tuning, and
+//               `held-out-2`, never tuned on: yet other garments of ../shared/photos-train, seeds,
+//               textures and four kinds of its own (a woven mat, printed linoleum, mosaic tiles, a
+//               kilim on a wooden floor). A garment running off the frame
 //               stays where it is in the photo; one clear of it is on most pictures made smaller
 //               and moved; each ground is softened over a pixel, lit unevenly and given noise. Per kind: mean IoU and the share of
 //               pictures at IoU ≥ 0.90 for each cut-out; how well the current lift's `doubtful`
@@ -23,13 +26,16 @@
 //               one run, and one brush stroke to its preview (--light L: the floor's light
 //               drifts by L levels across the photo, 40 unless given; 0 lights it evenly);
 //   strokes     the brush strokes alone (with --stroke-baseline REV, alternately with the app of
-//               that revision).
+//               that revision);
+//   slices      the real photos at 1,000 pixels lifted in slices (liftBackgroundSliced), as the
+//               review grid lifts them on the page's thread: the longest step, beside the whole
+//               lift, and whether both give the same cut-out.
 // The previous lift is the one at the commit before the segmentation came in (read from git);
 // --baseline REV runs that revision's cut-out beside the current one. GrabCut runs under
 // Debian's /usr/bin/python3 with python3-opencv; the ML peer is the background-removal model
 // of bench/ml-peer/ (bench/support/ml-peer.js); `scripts/install.sh bench` installs both and
 // the textures. Prints figures; never passes or fails on them.
-//   node bench/cutout.bench.js [composites|photos|speed|strokes ...] [--set tune|held-out]
+//   node bench/cutout.bench.js [composites|photos|speed|strokes|slices ...] [--set tune,held-out,held-out-2]
 //     [--baseline REV] [--peers grabcut,ml|none] [--sources N] [--kinds wood,checks,...]
 //     [--stroke-baseline REV] [--light L]
 const fs = require('node:fs');
@@ -42,6 +48,7 @@ const { contactSheet } = require('./support/contact-sheet');
 const { composites, photosIn, median, pct } = require('./support/cutout-composites');
 const { hasOpenCv, mlMasks } = require('./support/cutout-peers');
 const { available: hasMlPeer } = require('./support/ml-peer');
+const { slicedLifts } = require('./support/cutout-slices');
 
 const root = path.resolve(__dirname, '..');
 const outDir = path.join(root, 'build', 'bench');
@@ -49,7 +56,7 @@ const args = process.argv.slice(2);
 const option = (name) => (args.includes(name) ? args[args.indexOf(name) + 1] : undefined);
 const sourceLimit = Number(option('--sources')) || Infinity;
 const kindFilter = option('--kinds') ? option('--kinds').split(',') : null;
-const sets = option('--set') ? [option('--set')] : ['tune', 'held-out'];
+const sets = option('--set') ? option('--set').split(',') : ['tune', 'held-out', 'held-out-2'];
 const baseline = option('--baseline');
 const parts = args.filter((a, i) => !a.startsWith('--') && !(i > 0 && args[i - 1].startsWith('--')));
 const wanted = (part) => parts.length === 0 || parts.includes(part);
@@ -92,7 +99,7 @@ async function servicesPage(browser, commit) {
   await page.route((u) => u.pathname.endsWith('/app.js'), (route) => route.fulfill({ contentType: 'text/javascript', body: '' }));
   await page.addInitScript({ content: liftScript('PreviousLift', commit) });
   if (baseline) await page.addInitScript({ content: liftScript('BaselineLift', baseline) });
-  for (const file of ['grounds.js', 'grounds-floors.js', 'grounds-cloth.js', 'composites.js', 'cutout-page.js']) {
+  for (const file of ['grounds.js', 'grounds-floors.js', 'grounds-cloth.js', 'grounds-held-out-2.js', 'composites.js', 'cutout-page.js']) {
     await page.addInitScript({ path: path.join(__dirname, 'support', file) });
   }
   await page.goto(pathToFileURL(path.join(root, 'ui', 'index.html')).href);
@@ -111,7 +118,7 @@ async function realPhotoCutouts(page, peers) {
       const canvas = await B.decode(b64);
       const pixels = B.pixelsOf(canvas);
       const measure = (m) => ({
-        ok: m.ok, removed: m.removed, ms: m.ms, doubtful: Boolean(m.doubtful), strays: m.ok ? B.strayBits(m.mask, canvas.width, canvas.height) : 0,
+        ok: m.ok, removed: m.removed, ms: m.ms, doubtful: Boolean(m.doubtful), doubt: m.doubt || null, strays: m.ok ? B.strayBits(m.mask, canvas.width, canvas.height) : 0,
         thumb: B.thumb(m.ok ? m.canvas : canvas),
       });
       return { current: measure(B.currentMask(canvas)), previous: measure(B.previousMask(pixels)) };
@@ -142,9 +149,13 @@ async function realPhotoCutouts(page, peers) {
     for (let i = 0; i < doubtful.length; i += 8) groups.push({ folder: `doubtful ${i + 1}–${Math.min(doubtful.length, i + 8)}`, items: doubtful.slice(i, i + 8).map((r) => ({ ...r.current, note: `${r.folder} ${r.name.slice(0, 8)}` })) });
     console.log(`Contact sheet of those: ${await contactSheet(page, groups, path.join(outDir, 'cutout-photos-doubtful.png'))}`);
   }
-  if (!peers.includes('ml')) return;
+  const record = (agreement) => fs.writeFileSync(path.join(outDir, 'cutout-rows-photos.json'), JSON.stringify(rows.map((r, i) => ({
+    folder: r.folder, name: r.name, ok: r.current.ok, removed: r.current.removed, doubtful: r.current.doubtful, doubt: r.current.doubt, agreement: agreement ? agreement[i].agreement : null,
+  }))));
+  if (!peers.includes('ml')) return record(null);
   // Where the ML peer and the current lift disagree most: both cut-outs side by side.
   const agreement = await mlMasks(page, photos.map((p) => ({ url: `data:image/jpeg;base64,${fs.readFileSync(p.file).toString('base64')}` })), 'mlPhoto');
+  record(agreement);
   const paired = photos.map((p, i) => ({ ...p, ...agreement[i] })).sort((a, b) => a.agreement - b.agreement);
   const below = (t) => paired.filter((p) => p.agreement < t).length;
   console.log(`The ML peer against the current lift: median IoU ${median(paired.map((p) => p.agreement)).toFixed(3)}, ${below(0.9)} photos below 0.90, ${below(0.8)} below 0.80`);
@@ -163,7 +174,7 @@ async function main() {
   const browser = await launchChromium();
   try {
     console.log(`Chromium ${browser.version()}; previous lift from ${git('rev-parse', '--short', commit).trim()}${baseline ? `; baseline ${baseline}` : ''}`);
-    if (wanted('composites') || wanted('photos')) {
+    if (wanted('composites') || wanted('photos') || wanted('slices')) {
       const peers = choosePeers();
       const page = await servicesPage(browser, commit);
       if (wanted('composites')) {
@@ -171,6 +182,7 @@ async function main() {
         else for (const set of sets) await composites(page, set, { previousCommit: commit, baseline, sourceLimit, kindFilter, peers });
       }
       if (wanted('photos')) await realPhotoCutouts(page, peers);
+      if (wanted('slices')) await slicedLifts(page, photosIn(photosDir));
       await page.close();
     }
     const { editorSpeed, strokeSpeed, previousApp, FLOOR_LIGHT } = require('./support/cutout-editor');

@@ -3,8 +3,9 @@
 //      card ready, under the host (the grid's workers) and from the app's files (the page alone),
 //      with the page's main-thread tasks over 50 ms while they are read.
 //   2. Selecting all of 100 cards and setting their category, to the next paint.
-// Prints figures; never passes or fails on them.
-//   node bench/review.bench.js [photos] [cards]
+// Prints figures; never passes or fails on them. `--cores N` has the page see N cores, so that it
+// starts N workers, as on a machine of N cores (the machine's own are the default).
+//   node bench/review.bench.js [photos] [cards] [--cores N]
 const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
@@ -14,8 +15,11 @@ const { startHost } = require('../test/e2e/support/host');
 const { keepOnThisMachine } = require('../test/e2e/support/network');
 
 const root = path.resolve(__dirname, '..');
-const photoCount = Number(process.argv[2]) || 30;
-const cardCount = Number(process.argv[3]) || 100;
+const args = process.argv.slice(2);
+const coresAt = args.indexOf('--cores');
+const cores = coresAt >= 0 ? Number(args.splice(coresAt, 2)[1]) : null;
+const photoCount = Number(args[0]) || 30;
+const cardCount = Number(args[1]) || 100;
 
 // The app on its wardrobe, with the main thread's long tasks recorded from the start.
 async function openWardrobe(browser, url) {
@@ -23,6 +27,7 @@ async function openWardrobe(browser, url) {
   await keepOnThisMachine(context);
   const page = await context.newPage();
   await page.addInitScript({ path: path.join(root, 'test', 'e2e', 'pages', 'synthetic-photos.js') });
+  if (cores) await page.addInitScript((n) => Object.defineProperty(navigator, 'hardwareConcurrency', { get: () => n }), cores);
   await page.addInitScript(() => {
     window.__longTasks = [];
     new PerformanceObserver((list) => {

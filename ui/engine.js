@@ -262,6 +262,10 @@
     if (price !== null) piece.price = price;
     if (isDateKey(raw.acquired)) piece.acquired = raw.acquired;
     if (isDateKey(raw.washUntil)) piece.washUntil = raw.washUntil;
+    // The cut-out's small fingerprint, which finds a photo of the same piece added again.
+    if (typeof raw.print === 'string' && raw.print.length <= 600 && /^\d{1,3}:[A-Za-z0-9+/]+={0,2}$/.test(raw.print)) {
+      piece.print = raw.print;
+    }
     return piece;
   }
 

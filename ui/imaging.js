@@ -311,15 +311,16 @@
   // The garment's segmentation, or null when it cannot be made.
   const segmenter = () => (typeof module === 'object' && module && module.exports ? require('./segment.js') : window.QuenSegment);
 
-  // The segmentation and its max-flow are parsed only once a cut-out is first wanted: most
-  // openings of the app cut nothing out, and they are the largest scripts of the page. Both are
-  // asked for at once and run in order, the max-flow first.
-  const CUTOUT_SCRIPTS = ['maxflow.js', 'segment.js'];
+  // The segmentation, its max-flow, and what reads a cut-out (its category, its fingerprint) are
+  // parsed only once a cut-out is first wanted: most openings of the app cut nothing out, and
+  // they are among the largest scripts of the page. All are asked for at once and run in order.
+  const CUTOUT_SCRIPTS = ['maxflow.js', 'segment.js', 'garment-kind-model.js', 'garment-kind.js', 'look-alike.js'];
+  const CUTOUT_OBJECTS = ['QuenMaxflow', 'QuenSegment', 'QuenGarmentKindModel', 'QuenGarmentKind', 'QuenLookAlike'];
   let cutoutLoading = null;
 
   /** Resolves once everything the cut-out needs is loaded; at once when it is. */
   function ready() {
-    if (window.QuenSegment) return Promise.resolve();
+    if (CUTOUT_OBJECTS.every((name) => window[name])) return Promise.resolve();
     if (!cutoutLoading) {
       cutoutLoading = Promise.all(CUTOUT_SCRIPTS.map(loadScript)).catch((err) => {
         cutoutLoading = null;
@@ -347,10 +348,12 @@
   // working picture and the segmentation's models. Null when no border colour could be
   // sampled. The tolerance leans every pixel of the cut towards the background: not at all at
   // the default, more above it, towards the garment below it; so raising it never takes less.
-  function cutoutModel(pixels, tolerance) {
+  // Stepwise, as the segmentation's own steps (QuenSegment.drain runs it at once).
+  function* modelling(pixels, tolerance) {
     const S = segmenter();
     const size = S.workingSize(pixels.width, pixels.height);
     const work = S.reduce(pixels, size.width, size.height);
+    yield;
     const references = borderClusters(work);
     if (references.length === 0) return null;
     const tol = tolerance || DEFAULT_TOLERANCE;
@@ -365,9 +368,13 @@
       floor = new Uint8Array(strict.mask.length);
       for (let i = 0; i < floor.length; i++) floor[i] = strict.mask[i] & BACKGROUND;
     }
-    const model = S.prepare(work, lean, floor);
-    const automatic = S.solve(model, null);
+    yield;
+    const model = yield* S.preparing(work, lean, floor);
+    yield;
+    const automatic = yield* S.solving(model, null);
+    yield;
     if (automatic) S.clean(automatic, work.width, work.height, null);
+    yield;
     const doubt = automatic ? S.measureDoubt(model, automatic) : null;
     return { pixels, work, model, fg: model.fg, bg: model.bg, scale: size.width / pixels.width, automatic, doubt };
   }
@@ -375,8 +382,8 @@
   // The cut-out's alpha at full size for these strokes ({ keep, size, points: [x, y, …] } in
   // the picture's pixels), always solved from the automatic models so that the result
   // depends on the strokes alone, not on the order they were tried in; with `doubt`, what the
-  // cut says about how likely it is to be wrong (null when there was no cut).
-  function cutoutAlpha(session, strokes) {
+  // cut says about how likely it is to be wrong (null when there was no cut). Stepwise.
+  function* alphaOf(session, strokes) {
     const S = segmenter();
     const { model, work, pixels } = session;
     model.fg = session.fg;
@@ -385,12 +392,15 @@
     let doubt = session.doubt;
     if (strokes && strokes.length) {
       const painted = S.rasterStrokes(strokes, work.width, work.height, session.scale);
-      labels = S.solve(model, painted, TOUCH_ROUNDS);
+      labels = yield* S.solving(model, painted, TOUCH_ROUNDS);
       S.clean(labels, work.width, work.height, painted);
       doubt = S.measureDoubt(model, labels, painted);
+      yield;
     } else labels = session.automatic;
     if (!labels) return { alpha: new Uint8Array(pixels.width * pixels.height).fill(255), doubt: null };
-    return { alpha: S.finish(S.carry(labels, work, pixels), pixels.width, pixels.height, strokes), doubt };
+    const carried = S.carry(labels, work, pixels);
+    yield;
+    return { alpha: S.finish(carried, pixels.width, pixels.height, strokes), doubt };
   }
 
   // What a cut-out with this alpha takes (each pixel's alpha the lower of its own and the
@@ -447,13 +457,18 @@
   // The whole lift on a pixel buffer: { ok, removed } and, when ok, the full-size output
   // pixels, the crop rectangle, `doubtful` and the measures it comes from (`doubt`). With `inPlace` the output is written over the buffer's
   // own bytes (for a buffer that is already a private copy); otherwise the source is kept.
-  function liftPixels(pixels, tolerance, inPlace, strokes) {
-    const session = cutoutModel(pixels, tolerance);
+  // `liftSteps` is the same lift stepwise, for a caller that pauses between the steps.
+  function* liftSteps(pixels, tolerance, inPlace, strokes) {
+    const session = yield* modelling(pixels, tolerance);
     if (!session) return { ok: false, removed: 0 };
-    const { alpha, doubt } = cutoutAlpha(session, strokes);
+    yield;
+    const { alpha, doubt } = yield* alphaOf(session, strokes);
+    yield;
     const result = cutoutResult(pixels, alpha, inPlace);
     return result.ok ? { ...result, doubtful: segmenter().doubtful(doubt), doubt } : result;
   }
+
+  const liftPixels = (pixels, tolerance, inPlace, strokes) => segmenter().drain(liftSteps(pixels, tolerance, inPlace, strokes));
 
   // A small made-up photo, a dark garment on a pale grainy floor, lifted: run a few times
   // while the page is idle, it has the browser compile the cut-out before the user's first
@@ -649,24 +664,56 @@
   // `doubtful`, true when the cut itself tells that the cut-out is likely wrong.
   // The models are made once, so a stroke costs one solve. The source canvas is never changed.
   function cutout(src, tolerance) {
-    const pixels = readPixels(src);
-    const session = cutoutModel(pixels, tolerance);
-    const lift = (strokes) => {
-      if (!session) return { canvas: src, removed: 0, ok: false, alpha: null, doubtful: false };
-      const { alpha, doubt } = cutoutAlpha(session, strokes);
-      const result = cutoutExtent(pixels, alpha);
-      if (!result.ok) return { canvas: src, removed: result.removed, ok: false, alpha, doubtful: false };
-      const crop = croppedPixels(pixels, alpha, result.crop);
-      const cut = newCanvas(crop.width, crop.height);
-      context(cut).putImageData(new ImageData(crop.data, crop.width, crop.height), 0, 0);
-      return { canvas: cut, removed: result.removed, ok: true, alpha, crop: result.crop, doubtful: segmenter().doubtful(doubt) };
-    };
+    const S = segmenter();
+    const { pixels, session } = S.drain(cutoutSteps(src, tolerance));
+    const lift = (strokes) => S.drain(liftedSteps(src, pixels, session, strokes));
     return Object.freeze({ width: pixels.width, height: pixels.height, lift });
   }
 
-  function liftBackground(src, tolerance) {
-    const { canvas, removed, ok, doubtful } = cutout(src, tolerance).lift([]);
+  // The models of a canvas's cut-out, stepwise: { pixels, session }.
+  function* cutoutSteps(src, tolerance) {
+    const pixels = readPixels(src);
+    yield;
+    return { pixels, session: yield* modelling(pixels, tolerance) };
+  }
+
+  // A lift of the cut-out for these strokes, stepwise (see `cutout`).
+  function* liftedSteps(src, pixels, session, strokes) {
+    if (!session) return { canvas: src, removed: 0, ok: false, alpha: null, doubtful: false };
+    const { alpha, doubt } = yield* alphaOf(session, strokes);
+    yield;
+    const result = cutoutExtent(pixels, alpha);
+    if (!result.ok) return { canvas: src, removed: result.removed, ok: false, alpha, doubtful: false };
+    const crop = croppedPixels(pixels, alpha, result.crop);
+    const cut = newCanvas(crop.width, crop.height);
+    context(cut).putImageData(new ImageData(crop.data, crop.width, crop.height), 0, 0);
+    return { canvas: cut, removed: result.removed, ok: true, alpha, crop: result.crop, doubtful: segmenter().doubtful(doubt), doubt };
+  }
+
+  // The lift without touch-ups, stepwise: { canvas, removed, ok, doubtful }.
+  function* backgroundLift(src, tolerance) {
+    const { pixels, session } = yield* cutoutSteps(src, tolerance);
+    yield;
+    const { canvas, removed, ok, doubtful } = yield* liftedSteps(src, pixels, session, []);
     return { canvas, removed, ok, doubtful };
+  }
+
+  function liftBackground(src, tolerance) {
+    return segmenter().drain(backgroundLift(src, tolerance));
+  }
+
+  /**
+   * The same result as liftBackground(src), resolved after `await pause()` between its steps,
+   * each a few tens of milliseconds on a photo of 1,000 pixels, so that the page's thread can
+   * paint and answer in between. Cut-outs sliced so may run side by side.
+   */
+  async function liftBackgroundSliced(src, pause) {
+    const steps = backgroundLift(src);
+    for (;;) {
+      const { done, value } = steps.next();
+      if (done) return value;
+      await pause();
+    }
   }
 
   // Only the sampled rows of the window are read back from the canvas: reading pixels back
@@ -688,6 +735,11 @@
     return transparent ? canvas.toDataURL('image/png') : canvas.toDataURL('image/jpeg', JPEG_QUALITY);
   }
 
+  /** The category ids, best first, that a cut-out (the canvas liftBackground gives) most likely is. */
+  function guessCategory(canvas) {
+    return window.QuenGarmentKind.guess(readPixels(canvas));
+  }
+
   /** As encode, as a Blob, without holding up the page (a worker's canvas has only this way). */
   function encodeBlob(canvas, transparent) {
     const type = transparent ? 'image/png' : 'image/jpeg';
@@ -704,6 +756,7 @@
     floodBackground,
     cropBox,
     liftPixels,
+    liftSteps,
     warmUp,
     colourWindow,
     colourEntries,
@@ -714,7 +767,8 @@
     module.exports = pixelWork;
   } else {
     window.QuenImaging = Object.freeze({
-      ready, loadImage, loadPhoto, toCanvas, liftBackground, cutout, warmUp, readColours, encode, encodeBlob,
+      ready, loadImage, loadPhoto, toCanvas, liftBackground, liftBackgroundSliced, cutout, warmUp, readColours, guessCategory,
+      encode, encodeBlob,
     });
   }
 })();

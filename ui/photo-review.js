@@ -10,11 +10,15 @@
   const messageOf = (err) => (err && err.message) || String(err);
 
   /**
-   * The review of a photo file: { ok: true, cut, removed, colors, photo, original, width, height }
-   * with `photo` (the PNG cut-out, or the JPEG photo) and `original` (JPEG) as Blobs, or
-   * { ok: false, error } with the sentence to show. `pause()` is awaited between the steps.
+   * The review of a photo file: { ok: true, cut, removed, doubtful, colors, categories, print,
+   * photo, original, width, height } with `categories` the category ids best first, `print` the
+   * cut-out's fingerprint, `photo` (the PNG cut-out, or the JPEG photo) and `original` (JPEG) as
+   * Blobs; or { ok: false, error } with the sentence to show. `pause()`, when given, is awaited
+   * between the steps, the cut-out's own among them.
    */
-  async function review(file, pause = () => Promise.resolve()) {
+  async function review(file, pause) {
+    // In a worker nothing waits for the page: the steps run straight on.
+    const between = pause || (() => Promise.resolve());
     let base;
     try {
       [base] = await Promise.all([QuenPhotoFiles.decodeFile(file), QuenImaging.ready()]);
@@ -22,15 +26,23 @@
       return { ok: false, error: messageOf(err) };
     }
     try {
-      await pause();
-      const lifted = QuenImaging.liftBackground(base);
+      await between();
+      const lifted = pause ? await QuenImaging.liftBackgroundSliced(base, pause) : QuenImaging.liftBackground(base);
       const cut = lifted.ok;
       const canvas = cut ? lifted.canvas : base;
-      await pause();
+      await between();
       const colors = QuenImaging.readColours(canvas, cut);
-      await pause();
+      await between();
+      const categories = QuenImaging.guessCategory(canvas);
+      await between();
+      const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+      const print = window.QuenLookAlike.of(pixels);
+      await between();
       const [photo, original] = await Promise.all([QuenImaging.encodeBlob(canvas, cut), QuenImaging.encodeBlob(base, false)]);
-      return { ok: true, cut, removed: lifted.removed, colors, photo, original, width: canvas.width, height: canvas.height };
+      return {
+        ok: true, cut, removed: lifted.removed, doubtful: cut && Boolean(lifted.doubtful), colors, categories, print,
+        photo, original, width: canvas.width, height: canvas.height,
+      };
     } catch (err) {
       return { ok: false, error: `This photo could not be processed: ${messageOf(err)}` };
     }

@@ -3,7 +3,8 @@
 'use strict';
 
 self.window = self;
-importScripts('engine.js', 'maxflow.js', 'segment.js', 'imaging.js', 'photo-files.js', 'photo-review.js');
+importScripts('engine.js', 'maxflow.js', 'segment.js', 'imaging.js', 'photo-files.js', 'garment-kind-model.js', 'garment-kind.js',
+  'look-alike.js', 'photo-review.js');
 
 self.onmessage = async (event) => {
   const { id, file } = event.data;

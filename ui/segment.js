@@ -8,7 +8,7 @@
   'use strict';
 
   const WORK_SIDE = 400; // longest side of the working picture
-  const COMPONENTS = 5; // Gaussians per mixture (the floor's has more under an even light, below)
+  const COMPONENTS = 5; // Gaussians per mixture (the floor's has more, below)
   const DIMENSIONS = 4; // L, a, b, texture
   const ITERATIONS = 3; // learn-and-cut rounds of the automatic cut-out, all but the last at half size
   const COARSE_FROM = 20000; // working pixels from which the learning rounds run at half size
@@ -41,11 +41,19 @@
   // the floor's: the tight mixtures would take a garment's own shading, a fold or a sleeve
   // turned from the light, which is seldom darker than a quarter, for its floor in shadow.
   const EVEN_SHADOWS = [0.5, 0.4];
-  // Under an even light the floor's mixture has more Gaussians: tight ones cannot stretch over
+  // The floor's mixture has more Gaussians: under an even light tight ones cannot stretch over
   // a striped or printed floor's several colours and the blends between them, and a floor
   // colour left to share a wide Gaussian with its blends is explained better by a tight one
-  // of the garment's, learnt where that colour runs through the middle.
-  const EVEN_FLOOR_COMPONENTS = 8;
+  // of the garment's, learnt where that colour runs through the middle; under any light a
+  // colour the band holds little of (a rug's border band, a board) would otherwise share one
+  // with a commoner colour and be explained by none.
+  const FLOOR_COMPONENTS = 8;
+  // Under an uneven light each of the floor's Gaussians weighs at least this (the others keep
+  // theirs): a colour that crosses the band only where it runs off the frame (a rug's border
+  // band along a side, a board) is as much the floor's as a colour that fills the band, while
+  // its small share of the band would leave it cheaper as garment. Under an even light the
+  // tight mixtures already tell such colours apart.
+  const FLOOR_WEIGHT = 0.08;
   const STRETCHES = 32; // of the band, all round the frame, compared for their light
   // Tight mixtures split one floor colour's noise between several Gaussians, so under an even
   // light a pixel's cost sums them (see `mixtureCost`), leaving out any whose peak is this
@@ -66,13 +74,12 @@
   const SEAM_LENGTH = 0.1; // of the shorter side: a straight run of kept pixels at most two wide ...
   const SEAM_WIDTH = 1; // ... and spread at most this far (px, standard deviation) across its line is a floor seam
   const HOLE = 0.004; // enclosed holes smaller than this share of the garment are filled
-  // A cut-out is doubtful (see `doubtful`) with more than DOUBT_FRAME of the frame's edge kept,
-  // more than DOUBT_KEPT of the picture kept, mixtures that put the floor less than DOUBT_APART
-  // nats from the garment, or more than DOUBT_BITTEN of the kept area taken away unlike floor.
-  const DOUBT_FRAME = 0.015;
-  const DOUBT_KEPT = 0.65;
-  const DOUBT_APART = 4.5;
-  const DOUBT_BITTEN = 0.5;
+  // How much each measure of `measureDoubt` adds to a cut-out's doubt (see `doubtful`), and the
+  // doubt it starts from: a logistic model fitted on the benchmark's tuning composites (cut-outs
+  // at IoU < 0.90 against those at IoU ≥ 0.95) and the real photos of its tuning set.
+  const DOUBT = { start: 2, frameKept: 10.5, apart: -0.68, bitten: 3.5, thin: 92, straight: 7.4 };
+  const THIN = 0.02; // of the shorter side: the radius of the opening that tells thin strips
+  const STRAIGHT = 0.1; // of the shorter side: a run of the outline along a row or column this long is straight
   const CARRY_COLOUR = 24; // colour difference (RGB) at which a working pixel's say drops to 0.6
   const CARRY_SHARPEN = 2.5; // slope of the alpha around the outline
   const COLOUR_STEP = 16; // of squared colour difference: the likeness table's resolution
@@ -95,6 +102,15 @@
     if (end > scratch.buffer.byteLength) scratch.buffer = new ArrayBuffer(Math.max(end, 2 * scratch.buffer.byteLength));
     scratch.used = end;
     return new Type(scratch.buffer, start, length).fill(0);
+  }
+
+  // A stepwise computation (a generator that yields between its steps, holding nothing taken
+  // from the scratch buffer across a yield) run to its end at once: its result.
+  function drain(steps) {
+    for (;;) {
+      const { done, value } = steps.next();
+      if (done) return value;
+    }
   }
 
   function scoped(fn) {
@@ -398,12 +414,20 @@
   // Per pixel, −log of the density of its most likely component (in nats, within log K of the
   // mixture's own), and that component; `summed`: of the mixture's density itself. Components
   // are tried from the highest peak down, and the rest skipped once none of their peaks can
-  // beat the best found (when summed, come within SUM_REACH of it).
+  // beat the best found (when summed, come within SUM_REACH of it). A component is also
+  // skipped when its distance along L, a or b alone already keeps it from doing so: that
+  // distance, over the component's spread along that axis, is never more than its whole one.
   function mixtureCost(model, f, n, cost, component, summed = false) {
     const D = DIMENSIONS;
     const { mean, inverse: inv, logNorm, k } = model;
     const order = Array.from({ length: k }, (_, c) => c).sort((a, b) => logNorm[b] - logNorm[a] || a - b);
     const reach = summed ? SUM_REACH : 0;
+    // Per component, half the inverse of its variance along L, a and b.
+    const along = new Float64Array(k * 3);
+    for (let c = 0; c < k; c++) {
+      const covariance = invert(inv.subarray(c * D * D, (c + 1) * D * D));
+      for (let d = 0; d < 3; d++) along[c * 3 + d] = covariance ? 0.5 / covariance.matrix[d * D + d] : 0;
+    }
     for (let i = 0; i < n; i++) {
       const o = i * D;
       const f0 = f[o];
@@ -420,6 +444,9 @@
         const v0 = f0 - mean[m];
         const v1 = f1 - mean[m + 1];
         const v2 = f2 - mean[m + 2];
+        const a = c * 3;
+        const bound = Math.max(v0 * v0 * along[a], v1 * v1 * along[a + 1], v2 * v2 * along[a + 2]);
+        if (logNorm[c] - bound <= best - reach) continue;
         const v3 = f3 - mean[m + 3];
         const q = c * 16;
         const quad = v0 * (inv[q] * v0 + 2 * (inv[q + 1] * v1 + inv[q + 2] * v2 + inv[q + 3] * v3)) +
@@ -474,12 +501,28 @@
     return gaussians(sub, indices, assign, model.k, variance) || learnMixture(sub, indices, seed, variance, components);
   }
 
+  // The floor's mixture learnt (again) from these pixels as by `relearn`, each Gaussian weighing
+  // at least FLOOR_WEIGHT under an uneven light; `raised`, per Gaussian, the nats that took
+  // off its cost.
+  function relearnFloor(bg, f, select, fit) {
+    const model = relearn(bg, f, select, 1, fit.variance, fit.floorComponents);
+    if (!model || fit.even) return model;
+    model.raised = new Float64Array(model.k);
+    for (let c = 0; c < model.k; c++) {
+      const weight = Math.max(FLOOR_WEIGHT, model.weight[c]);
+      model.raised[c] = Math.log(weight / model.weight[c]);
+      model.logNorm[c] += model.raised[c];
+      model.weight[c] = weight;
+    }
+    return model;
+  }
+
   // Both sides' mixtures learnt again from a cut (labels 1 garment, 0 background), each from
   // its previous mixture when there is one: { fg, bg }, a side null when it cannot be learnt.
   const relearnSides = scoped(function relearnSides(fg, bg, f, labels, fit) {
     const background = take(Uint8Array, labels.length);
     for (let i = 0; i < labels.length; i++) background[i] = 1 - labels[i];
-    return { fg: relearn(fg, f, labels, 2, fit.variance), bg: relearn(bg, f, background, 1, fit.variance, fit.floorComponents) };
+    return { fg: relearn(fg, f, labels, 2, fit.variance), bg: relearnFloor(bg, f, background, fit) };
   });
 
   // The background's mixture with each Gaussian also in shadow: the floor under a garment's
@@ -606,13 +649,16 @@
 
   // Everything the cut needs that stays the same between brush strokes. `lean`: nats that make
   // the garment side dearer at every pixel (negative: cheaper); `floor`: 1 where the first
-  // guess takes the pixel for background besides the outer band (both optional).
-  function prepare(work, lean, floor) {
+  // guess takes the pixel for background besides the outer band (both optional). Stepwise
+  // (see `drain`); `prepare` runs it at once.
+  function* preparing(work, lean, floor) {
     const { width: w, height: h } = work;
     const n = w * h;
     const f = features(work);
+    yield;
     const g = grid(w, h);
     const edges = edgeCapacities(g, f);
+    yield;
     // The outer band first stands for the background; the garment may still run off the
     // picture there, so it is no constraint. A floor fill joins it in a second first guess:
     // on a ground of nearly the garment's colour the fill runs into the garment, so each
@@ -637,11 +683,12 @@
     const fit = {
       even,
       variance: even ? EVEN_VARIANCE_FLOOR : VARIANCE_FLOOR,
-      floorComponents: even ? EVEN_FLOOR_COMPONENTS : COMPONENTS,
+      floorComponents: FLOOR_COMPONENTS,
       leaveShadows: even && !(lean < 0),
     };
     const guesses = floor && !even ? [outer.map((v, i) => v | floor[i]), outer] : [outer];
     spareCrossings(f, w, h, band, guesses, fit);
+    yield;
     const model = { width: w, height: h, n, f, g, edges, prior, lean: lean || 0, fit, guesses, fg: null, bg: null, costs: null };
     model.coarse = n >= COARSE_FROM ? coarser(model) : null;
     return model;
@@ -751,7 +798,7 @@
 
   // The same picture at half the size, its features the means of 2 × 2 pixels (so the models
   // learnt on it fit the full working size), for the learning rounds of the automatic cut.
-  function coarser(model) {
+  const coarser = scoped(function coarser(model) {
     const { width: w, height: h, f } = model;
     const cw = Math.ceil(w / 2);
     const ch = Math.ceil(h / 2);
@@ -776,7 +823,7 @@
     }
     const g = grid(cw, ch);
     return { width: cw, height: ch, n, f: cf, g, edges: edgeCapacities(g, cf), prior, lean: 0, fit: model.fit, guesses, fg: null, bg: null, costs: null, coarse: null };
-  }
+  });
 
   // Hard constraints of the strokes at working size: 1 keep, 2 remove; later strokes win.
   // Stroke points and sizes are in the full picture's pixels; `k` scales them down.
@@ -821,18 +868,8 @@
   // One minimum cut with the current mixtures and constraints (1 keep, 2 remove); the final
   // one also with the lean, which the learning rounds leave out so it cannot teach the models.
   const cut = scoped(function cut(model, constraint, final) {
-    const { n, width: w, f, g } = model;
-    // A touch-up cuts with the mixtures of the automatic cut's last round: their costs are
-    // kept, and so are a side's whenever its mixture is the one they were worked out for.
-    const old = model.costs;
-    if (!old || old.fg !== model.fg || old.bg !== model.bg) {
-      // The costs of earlier mixtures are written over: a solve that keeps a cut's costs aside
-      // takes them off the model first.
-      const { fit } = model;
-      const costF = old && old.fg === model.fg ? old.costF : mixtureCost(model.fg, f, n, old ? old.costF : new Float64Array(n), null, fit.even);
-      const costB = old && old.bg === model.bg ? old.costB : backgroundCost(model, old ? old.costB : new Float64Array(n), null);
-      model.costs = { fg: model.fg, bg: model.bg, costF, costB };
-    }
+    const { width: w, g } = model;
+    keepCosts(model);
     const { costF, costB } = model.costs;
     const { lean } = model;
     const terminal = take(Int32Array, g.W * g.H);
@@ -849,22 +886,50 @@
     return maxflow(g, terminal, cap, take);
   });
 
+  // The same, stepwise: the costs, then the cut.
+  function* cutting(model, constraint, final) {
+    keepCosts(model);
+    yield;
+    return cut(model, constraint, final);
+  }
+
+  // Each pixel's cost on either side under the model's current mixtures, on the model. A
+  // touch-up cuts with the mixtures of the automatic cut's last round: their costs are kept,
+  // and so are a side's whenever its mixture is the one they were worked out for.
+  function keepCosts(model) {
+    const { n, f, fit } = model;
+    const old = model.costs;
+    if (old && old.fg === model.fg && old.bg === model.bg) return;
+    // The costs of earlier mixtures are written over: a solve that keeps a cut's costs aside
+    // takes them off the model first.
+    const costF = old && old.fg === model.fg ? old.costF : mixtureCost(model.fg, f, n, old ? old.costF : new Float64Array(n), null, fit.even);
+    const costB = old && old.bg === model.bg ? old.costB : backgroundCost(model, old ? old.costB : new Float64Array(n), null);
+    model.costs = { fg: model.fg, bg: model.bg, costF, costB };
+  }
+
   // The automatic cut-out (and its touch-ups): learn both mixtures from a first guess (the
   // outer band background, the rest garment), then alternate cutting and learning. Strokes
   // are hard constraints in every round and join the first guess. With two first guesses
   // the cut with the lower energy is kept with its models. The learning rounds tell at half
   // size which is lower; only when that is a close call are both cut at full working size.
-  function solve(model, constraint, rounds = ITERATIONS) {
-    if (model.bg && model.fg) return iterate(model, constraint, rounds);
-    const starts = model.guesses.map((_, k) => learnt(model, k, constraint, rounds)).filter(Boolean);
+  // Stepwise (see `drain`); `solve` runs it at once.
+  function* solving(model, constraint, rounds = ITERATIONS) {
+    if (model.bg && model.fg) return yield* iterating(model, constraint, rounds);
+    const starts = [];
+    for (let k = 0; k < model.guesses.length; k++) {
+      const start = yield* learning(model, k, constraint, rounds);
+      if (start) starts.push(start);
+      yield;
+    }
     starts.sort((a, b) => a.e - b.e);
     const tried = starts.every((start) => start.coarse) ? starts.filter((start) => start.e - starts[0].e < CLOSE_CALL) : starts;
     let best = null;
     for (const start of tried) {
       Object.assign(model, { fg: start.fg, bg: start.bg, costs: null });
-      const labels = start.coarse ? cut(model, null, true) : iterate(model, constraint, rounds);
+      const labels = start.coarse ? yield* cutting(model, null, true) : yield* iterating(model, constraint, rounds);
       const e = tried.length > 1 ? energy(model, labels) : 0;
       if (!best || e < best.e) best = { e, labels, fg: model.fg, bg: model.bg, costs: model.costs };
+      yield;
     }
     Object.assign(model, best ? { fg: best.fg, bg: best.bg, costs: best.costs } : { fg: null, bg: null, costs: null });
     return best ? best.labels : null;
@@ -873,10 +938,11 @@
   // The mixtures to cut with from the k-th first guess: { fg, bg, e, coarse }. All but the
   // last round run at half the size (`coarse`, with `e` their cut's energy per pixel); should
   // that leave a side empty, or for strokes, the mixtures are learnt from the guess itself.
-  function learnt(model, k, constraint, rounds) {
+  function* learning(model, k, constraint, rounds) {
     const coarse = model.coarse;
     if (coarse && !constraint && rounds > 1 && learnFirst(coarse, coarse.guesses[k], null)) {
-      const labels = iterate(coarse, null, rounds - 1);
+      yield;
+      const labels = yield* iterating(coarse, null, rounds - 1);
       const { fg, bg } = relearnSides(coarse.fg, coarse.bg, coarse.f, labels, coarse.fit);
       if (fg && bg) return { fg, bg, e: model.guesses.length > 1 ? energy(coarse, labels) / coarse.n : 0, coarse: true };
     }
@@ -889,7 +955,7 @@
   // a floor fill that joins the band adds many pixels of the floor's commonest colours, and a
   // mixture learnt from them too would lose a colour the band holds less of. Strokes over both.
   // False when a side has too few pixels to learn from.
-  function learnFirst(model, outer, constraint) {
+  const learnFirst = scoped(function learnFirst(model, outer, constraint) {
     const { n, f, fit } = model;
     const band = model.guesses[model.guesses.length - 1];
     const labels = take(Uint8Array, n);
@@ -900,10 +966,10 @@
       background[i] = c ? (c === 2 ? 1 : 0) : outer[i] & band[i];
     }
     model.fg = relearn(null, f, labels, 2, fit.variance);
-    model.bg = relearn(null, f, background, 1, fit.variance, fit.floorComponents);
+    model.bg = relearnFloor(null, f, background, fit);
     if (model.fg && model.bg) leaveFloorOut(model, labels, background, constraint);
     return Boolean(model.bg && model.fg);
-  }
+  });
 
   // The garment's first mixture is learnt from everything inside the band, most of which is
   // floor: a stripe, a board or a tile that runs through the middle teaches it a Gaussian as
@@ -921,12 +987,16 @@
     const component = take(Int32Array, n);
     const cost = backgroundCost(model, old ? old.costB : new Float64Array(n), component);
     model.costs = { fg: null, bg, costF: old ? old.costF : new Float64Array(n), costB: cost };
+    // How well the band's colours explain a pixel is judged by their shares of the band, before
+    // the rare ones were raised (see FLOOR_WEIGHT): raised, they would explain the band's
+    // worst explained pixels better and leave the commoner colours seen inside unexplained.
+    const plain = (i) => cost[i] + (bg.raised ? bg.raised[component[i] % bg.k] : 0);
     const bandCosts = [];
-    for (let i = 0; i < n; i++) if (background[i]) bandCosts.push(cost[i]);
+    for (let i = 0; i < n; i++) if (background[i]) bandCosts.push(plain(i));
     const explained = explainedCost(bandCosts);
     // Explained pixels, and each colour's share of them along the band (what the background's
     // mixture was learnt from) and inside it (a shadowed copy counts for the colour it copies).
-    const isExplained = (i) => !(constraint && constraint[i]) && cost[i] <= explained + (component[i] >= bg.k && fit.even ? SHADOW_MARGIN : 0);
+    const isExplained = (i) => !(constraint && constraint[i]) && plain(i) <= explained + (component[i] >= bg.k && fit.even ? SHADOW_MARGIN : 0);
     const along = new Float64Array(bg.k);
     const inside = new Float64Array(bg.k);
     let bandCount = 0;
@@ -967,17 +1037,19 @@
     return mixtureCost(withShadows(model.bg, model.fit), model.f, model.n, cost, component, model.fit.even);
   }
 
-  // Rounds of cutting and learning from the current mixtures; the last cut's labels.
-  function iterate(model, constraint, rounds) {
+  // Rounds of cutting and learning from the current mixtures; the last cut's labels. Stepwise.
+  function* iterating(model, constraint, rounds) {
     const { f } = model;
     let labels = null;
     for (let round = 0; round < rounds; round++) {
-      labels = cut(model, constraint, round === rounds - 1);
+      labels = yield* cutting(model, constraint, round === rounds - 1);
       if (round === rounds - 1) break;
+      yield;
       const { fg, bg } = relearnSides(model.fg, model.bg, f, labels, model.fit);
       if (!fg || !bg) break;
       model.fg = fg;
       model.bg = bg;
+      yield;
     }
     return labels;
   }
@@ -1298,8 +1370,9 @@
   // its cost under the garment's mixture against its own, each at most 10), and what was taken
   // away inside the band that the band's colours do not explain as well as they explain the
   // band itself, against what was kept (a part of the garment taken for floor), counted on
-  // every other pixel of every other row; what the user painted away (`constraint` 2) is
-  // known not to be garment.
+  // every other pixel of every other row (what the user painted away, `constraint` 2, is
+  // known not to be garment); and the shapes of what was kept: the share of it in thin strips
+  // and the share of its outline that runs straight.
   const measureDoubt = scoped(function measureDoubt(model, labels, constraint) {
     const { n, width: w, height: h, f, fit } = model;
     const { costF, costB } = model.costs;
@@ -1337,8 +1410,51 @@
     // The band's own floor leaves 1 − EXPLAINED of itself unexplained; beyond that, each pixel
     // counted stands for four.
     const bitten = (4 * Math.max(0, unexplained - (1 - EXPLAINED) * grid)) / Math.max(1, kept);
-    return { kept: kept / n, frameKept: edgeKept / edge, apart: kept < n ? apart / (n - kept) : 0, bitten };
+    return { kept: kept / n, frameKept: edgeKept / edge, apart: kept < n ? apart / (n - kept) : 0, bitten, thin: thinShare(labels, w, h, kept), straight: straightShare(labels, w, h) };
   });
+
+  // The share of the kept pixels that an opening by THIN of the shorter side takes away: the
+  // strips of a rug's border or a floor's grout kept beside the garment.
+  const thinShare = scoped(function thinShare(labels, w, h, kept) {
+    const r = Math.max(1, Math.round(THIN * Math.min(w, h)));
+    const core = boxMean(labels, w, h, r);
+    for (let i = 0; i < core.length; i++) core[i] = core[i] === 1 ? 1 : 0;
+    const opened = boxMean(core, w, h, r);
+    let thin = 0;
+    for (let i = 0; i < labels.length; i++) if (labels[i] && opened[i] === 0) thin++;
+    return kept ? thin / kept : 0;
+  });
+
+  // The share of the outline (kept pixels beside a removed one above, below or to a side) that
+  // lies on straight runs along a row or a column at least STRAIGHT of the shorter side long:
+  // the edges of a rug, a board or a stripe kept beside the garment; a garment's own outline
+  // seldom runs so straight for so long.
+  function straightShare(labels, w, h) {
+    const least = Math.round(STRAIGHT * Math.min(w, h));
+    const at = (x, y) => (x < 0 || y < 0 || x >= w || y >= h ? -1 : labels[y * w + x]);
+    let outline = 0;
+    let straight = 0;
+    for (const [dx, dy] of [[0, -1], [0, 1], [-1, 0], [1, 0]]) {
+      const alongRows = dy !== 0;
+      const lines = alongRows ? h : w;
+      const length = alongRows ? w : h;
+      for (let a = 0; a < lines; a++) {
+        let run = 0;
+        for (let b = 0; b <= length; b++) {
+          const x = alongRows ? b : a;
+          const y = alongRows ? a : b;
+          if (b < length && at(x, y) === 1 && at(x + dx, y + dy) === 0) {
+            run++;
+            outline++;
+            continue;
+          }
+          if (run >= least) straight += run;
+          run = 0;
+        }
+      }
+    }
+    return outline ? straight / outline : 0;
+  }
 
   // The floor's colours as the band alone shows them, for `measureDoubt`: its mixture with the
   // shadowed copies, and the cost within which it explains the band; null for too small a band.
@@ -1352,21 +1468,24 @@
     return { shadowed, explained: explainedCost(mixtureCost(shadowed, sample.f, sample.indices.length, take(Float64Array, sample.indices.length), null, fit.even)) };
   });
 
-  // Whether those measures make the cut-out doubtful: a garment kept along more than
-  // DOUBT_FRAME of the frame's edge (floor that runs off the picture was kept, or the garment
-  // was cut where the frame cuts it), more than DOUBT_KEPT of the picture kept (a rug or a
-  // sheet kept with the garment), mixtures that put the floor less than DOUBT_APART nats from
-  // the garment (they barely tell the two apart), or more than DOUBT_BITTEN of the kept area
-  // taken away inside the band in colours the band does not hold (a part of the garment, a
-  // pale shirt cut down to its print).
-  const doubtful = (d) => Boolean(d) && (d.frameKept > DOUBT_FRAME || d.kept > DOUBT_KEPT || d.apart < DOUBT_APART || d.bitten > DOUBT_BITTEN);
+  // Whether those measures make the cut-out doubtful: their doubts (DOUBT) added up come to more
+  // than nothing. The frame's edge kept (floor that runs off the picture was kept, or the
+  // garment was cut where the frame cuts it; by its square root, so a little counts), mixtures
+  // that barely tell floor from garment, a part
+  // of the garment taken away in colours the band does not hold, thin strips kept and a
+  // straight outline each add to it; mixtures far apart take from it.
+  const doubtful = (d) => Boolean(d) && DOUBT.start + DOUBT.frameKept * Math.sqrt(d.frameKept) + DOUBT.apart * d.apart +
+    DOUBT.bitten * d.bitten + DOUBT.thin * d.thin + DOUBT.straight * d.straight > 0;
 
   const api = {
     workingSize,
     reduce,
-    prepare: scoped(prepare),
+    drain,
+    preparing,
+    prepare: (work, lean, floor) => drain(preparing(work, lean, floor)),
     rasterStrokes,
-    solve: scoped(solve),
+    solving,
+    solve: (model, constraint, rounds) => drain(solving(model, constraint, rounds)),
     parts: scoped(parts),
     clean: scoped(clean),
     carry: scoped(carry),

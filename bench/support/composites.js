@@ -1,9 +1,9 @@
 // Composite pictures with a known garment mask, for measuring cut-outs: a garment taken off a
 // real photo of a plain floor is pasted onto a generated background, where it was in the photo
-// or, when clear of the frame, often smaller and elsewhere (`place`). Two sets: `tune`, the
-// kinds and seeds the cut-out may be tuned on, and `held-out`, other seeds, four kinds of its
-// own and textures of its own, never to be tuned on (the benchmark also gives it other
-// garments). Every background is drawn from a seed, so a set is the same on every run and the
+// or, when clear of the frame, often smaller and elsewhere (`place`). Three sets: `tune`, the
+// kinds and seeds the cut-out may be tuned on, and `held-out` and `held-out-2`, each with other
+// seeds, four kinds of its own and textures of its own (the benchmark also gives each other
+// garments). `held-out-2` is never tuned on; `held-out`'s figures were seen while tuning. Every background is drawn from a seed, so a set is the same on every run and the
 // pictures of one kind still differ from one another. Pure functions over { width, height,
 // data } RGBA buffers; loaded into the benchmark's page as a classic script (window.Composites)
 // after the grounds.
@@ -14,6 +14,7 @@
   const G = node ? require('./grounds.js') : window.Grounds;
   const F = node ? require('./grounds-floors.js') : window.FloorGrounds;
   const C = node ? require('./grounds-cloth.js') : window.ClothGrounds;
+  const U = node ? require('./grounds-held-out-2.js') : window.HeldOutGrounds;
   const { random, between, clamp, valueNoise } = G;
 
   // The first seven kinds keep their seeds from before the sets, so their pictures stay the same.
@@ -24,6 +25,10 @@
     'held-out': {
       kinds: TUNE_KINDS.concat(['parquet', 'terrazzo', 'patchwork', 'tartan']),
       seed: (source, kind) => 1000003 + source * 37 + SETS['held-out'].kinds.indexOf(kind),
+    },
+    'held-out-2': {
+      kinds: TUNE_KINDS.concat(['woven mat', 'linoleum', 'mosaic', 'kilim on wood']),
+      seed: (source, kind) => 2000029 + source * 43 + SETS['held-out-2'].kinds.indexOf(kind),
     },
   };
 
@@ -46,6 +51,10 @@
       case 'bed covers': return C.bedCover(next, w, h);
       case 'patchwork': return C.patchwork(next, w, h);
       case 'tartan': return C.tartan(next, w, h);
+      case 'woven mat': return U.wovenMat(next, w, h);
+      case 'linoleum': return U.linoleum(next, w, h);
+      case 'mosaic': return U.mosaic(next, w, h);
+      case 'kilim on wood': return U.kilimOnWood(next, w, h);
       case 'textures': return texture(next, w, h);
       default: return G.plainFloor(next, w, h);
     }

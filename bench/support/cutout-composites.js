@@ -5,7 +5,11 @@
 //             cut-out may be tuned on;
 //   held-out  garments of the first HELD_OUT_PER_FOLDER photos of each folder of
 //             ../shared/photos-train, four kinds of its own, textures of its own and seeds of its
-//             own; never tuned on.
+//             own; once tuned on no longer, but its figures were seen while the cut-out was tuned;
+//   held-out-2  garments of the last HELD_OUT_PER_FOLDER photos of each folder of
+//             ../shared/photos-train, four kinds of its own (a woven mat, printed linoleum,
+//             mosaic tiles, a kilim on a wooden floor), textures of its own and seeds of its own;
+//             never tuned on.
 // A photo gives its garment when the previous lift (tolerance 30) and GrabCut on the photo
 // itself agree (see grabcut.py `agree`) or when it is listed as checked by eye: the current
 // lift has no say in which photos are taken nor in their masks.
@@ -33,9 +37,10 @@ const pct = (v) => `${(100 * v).toFixed(0)} %`.padStart(5);
 const writeDataUrl = (file, url) => fs.writeFileSync(file, Buffer.from(url.split(',')[1], 'base64'));
 const readPng = (file) => `data:image/png;base64,${fs.readFileSync(file).toString('base64')}`;
 
-function photosIn(dir, perFolder = Infinity) {
+// The photos of each folder of `dir`, by name; `choose` keeps some of each folder's.
+function photosIn(dir, choose = (names) => names) {
   const folders = fs.readdirSync(dir, { withFileTypes: true }).filter((d) => d.isDirectory()).map((d) => d.name).sort();
-  return folders.flatMap((folder) => fs.readdirSync(path.join(dir, folder)).filter((n) => /\.jpe?g$/i.test(n)).sort().slice(0, perFolder)
+  return folders.flatMap((folder) => choose(fs.readdirSync(path.join(dir, folder)).filter((n) => /\.jpe?g$/i.test(n)).sort())
     .map((name) => ({ folder, name, file: path.join(dir, folder, name) })));
 }
 
@@ -43,9 +48,13 @@ function photosIn(dir, perFolder = Infinity) {
 function setPhotos(set) {
   if (set === 'tune') return { photos: photosIn(photosDir), from: photoSource };
   if (fs.existsSync(trainDir)) {
-    return { photos: photosIn(trainDir, HELD_OUT_PER_FOLDER), from: `the first ${HELD_OUT_PER_FOLDER} photos of each folder of ${trainDir}` };
+    const first = set === 'held-out';
+    return {
+      photos: photosIn(trainDir, (names) => (first ? names.slice(0, HELD_OUT_PER_FOLDER) : names.slice(-HELD_OUT_PER_FOLDER))),
+      from: `the ${first ? 'first' : 'last'} ${HELD_OUT_PER_FOLDER} photos of each folder of ${trainDir}`,
+    };
   }
-  return { photos: photosIn(photosDir), from: `${photoSource} (${trainDir} is not there, so the held-out set has only its own seeds, kinds and textures)` };
+  return { photos: photosIn(photosDir), from: `${photoSource} (${trainDir} is not there, so the ${set} set has only its own seeds, kinds and textures)` };
 }
 
 // The photos whose garment the previous lift and GrabCut agree on, each with the pixels both
@@ -75,7 +84,7 @@ async function sourcePhotos(page, set, previousCommit) {
       writeDataUrl(c.previous, r.previous);
       candidates.push(c);
     }
-    const agreement = grabCut('agree', candidates.map((c) => [c.picture, c.previous, c.agreed]));
+    const agreement = await grabCut('agree', candidates.map((c) => [c.picture, c.previous, c.agreed]));
     const byHand = new Set(set === 'tune' ? handChecked.map(([photo]) => photo) : []);
     candidates.forEach((c, i) => {
       c.agreement = Math.max(agreement[i].inset, agreement[i].frame);
@@ -114,6 +123,7 @@ async function drawAndCut(page, set, sources, kinds, baseline) {
           baseline: withBaseline ? B.iou(B.previousMask(picture, BaselineLift).mask, truth) : NaN,
           previous: B.iou(B.previousMask(picture).mask, truth),
           doubtful: current.doubtful,
+          doubt: current.doubt,
           ms: current.ms,
           picture: canvas.toDataURL('image/png'),
           truth: B.maskPng(truth, picture.width, picture.height),
@@ -133,7 +143,7 @@ async function drawAndCut(page, set, sources, kinds, baseline) {
       const truth = path.join(kindDir, `${stem}-mask.png`);
       writeDataUrl(picture, r.picture);
       writeDataUrl(truth, r.truth);
-      rows.push({ kind: r.kind, stem, current: r.current, baseline: r.baseline, previous: r.previous, doubtful: r.doubtful, ms: r.ms, picture, truth, thumb: r.thumb, ok: r.ok, removed: r.removed });
+      rows.push({ kind: r.kind, stem, current: r.current, baseline: r.baseline, previous: r.previous, doubtful: r.doubtful, doubt: r.doubt, ms: r.ms, picture, truth, thumb: r.thumb, ok: r.ok, removed: r.removed });
     }
     sheet.push({ folder: stem.slice(0, 14), items: results.kinds.map((r) => ({ thumb: r.thumb, ok: r.ok, removed: r.removed, note: `${r.kind} ${r.current.toFixed(2)}${r.doubtful ? ' ?' : ''}` })) });
   }
@@ -174,7 +184,7 @@ async function composites(page, set, { previousCommit, baseline, sourceLimit, ki
   const sources = agreed.slice(0, sourceLimit);
   const kinds = (await page.evaluate((s) => Composites.SETS[s].kinds, set)).filter((kind) => !kindFilter || kindFilter.includes(kind));
   const { rows, sheet, pasted } = await drawAndCut(page, set, sources, kinds, baseline);
-  if (peers.includes('grabcut')) grabCut('score', rows.map((r) => [r.picture, r.truth])).forEach((g, i) => { rows[i].grabcut = g.iou; });
+  if (peers.includes('grabcut')) (await grabCut('score', rows.map((r) => [r.picture, r.truth]))).forEach((g, i) => { rows[i].grabcut = g.iou; });
   if (peers.includes('ml')) {
     const scores = await mlMasks(page, rows.map((r) => ({ file: r.picture, truth: r.truth })), 'mlScore');
     if (scores) scores.forEach((s, i) => { rows[i].ml = s; });
@@ -189,6 +199,7 @@ async function composites(page, set, { previousCommit, baseline, sourceLimit, ki
     ...(rows.some((r) => r.grabcut !== undefined) ? [['grabcut', 'GrabCut']] : []), ...(rows.some((r) => r.ml !== undefined) ? [['ml', 'ML peer']] : [])];
   printTable(rows, kinds, columns);
   printDoubt(rows);
+  fs.writeFileSync(path.join(outDir, `cutout-rows-${set}.json`), JSON.stringify(rows.map(({ kind, stem, current, baseline, ok, removed, doubtful, doubt }) => ({ kind, stem, current, baseline, ok, removed, doubtful, doubt }))));
   const worst = rows.slice().sort((a, b) => a.current - b.current).slice(0, 10);
   const peer = (r) => [r.grabcut !== undefined ? `GrabCut ${r.grabcut.toFixed(2)}` : '', r.ml !== undefined ? `ML ${r.ml.toFixed(2)}` : ''].filter(Boolean).join(', ');
   console.log(`Lowest current IoU: ${worst.map((r) => `${r.stem.slice(0, 14)} ${r.kind} ${r.current.toFixed(2)}${r.doubtful ? ' (doubtful)' : ''}${peer(r) ? ` [${peer(r)}]` : ''}`).join('; ')}`);

@@ -88,7 +88,7 @@
     const ms = performance.now() - t0;
     const mask = new Uint8Array(canvas.width * canvas.height).fill(1);
     if (result.ok) for (let i = 0; i < mask.length; i++) mask[i] = result.alpha[i] >= 128 ? 1 : 0;
-    return { ok: result.ok, removed: result.removed, doubtful: Boolean(result.doubtful), mask, ms, canvas: result.canvas };
+    return { ok: result.ok, removed: result.removed, doubtful: Boolean(result.doubtful), doubt: result.doubt || null, mask, ms, canvas: result.canvas };
   }
   function previousMask(pixels, lift = PreviousLift) {
     const t0 = performance.now();

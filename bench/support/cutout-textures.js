@@ -1,8 +1,8 @@
 // Real textures for the cut-out benchmark's composites of the kind `textures`, from Debian's
 // packages (scripts/install.sh bench): the tiles of GIMP's patterns (gimp-data) and crops of
 // desktop wallpapers (gnome-backgrounds, mate-backgrounds). Those that look like something a
-// garment is laid on (wood, stone, tiles, cloth, a rug, paper, grass), split between the two
-// sets: the held-out set's are never tuned on.
+// garment is laid on (wood, stone, tiles, cloth, a rug, paper, grass), split between the three
+// sets: the held-out sets' are not tuned on.
 const fs = require('node:fs');
 const path = require('node:path');
 
@@ -22,6 +22,11 @@ const TEXTURES = {
     'Animal/leather.pat', 'Paper/paper.pat', 'Legacy/bluesquares.pat', 'Legacy/qube1.pat', 'Food/choc_swirl.pat',
     'Plant/leaves.pat', 'Legacy/fibers.pat', 'gnome/licorice-d.webp', 'gnome/grid-l.webp', 'gnome/truchet-d.webp',
     'gnome/wood-d.webp', 'mate/nature/GreenMeadow.jpg',
+  ],
+  'held-out-2': [
+    'Wood/bark.pat', 'Stone/cracked.pat', 'Stone/Moonfoot.pat', 'Stone/Craters.pat', 'Water/pool.pat', 'Legacy/recessed.pat',
+    'Legacy/pastel.pat', 'Legacy/bluegrid.pat', 'Legacy/blueweb.pat', 'gnome/pixels-l.webp', 'gnome/pixels-d.webp',
+    'mate/abstract/Silk.png', 'mate/desktop/MATE-Stripes-Light.png', 'mate/nature/Blinds.jpg', 'mate/nature/Garden.jpg',
   ],
 };
 
@@ -53,7 +58,7 @@ function texturesOf(set) {
     const file = fileOf(name);
     if (!fs.existsSync(file)) missing.push(name);
     else if (name.endsWith('.pat')) found.push({ name, tile: true, ...readPattern(file) });
-    else found.push({ name, tile: false, url: `data:image/${path.extname(name) === '.webp' ? 'webp' : 'jpeg'};base64,${fs.readFileSync(file).toString('base64')}` });
+    else found.push({ name, tile: false, url: `data:image/${{ '.webp': 'webp', '.png': 'png' }[path.extname(name)] || 'jpeg'};base64,${fs.readFileSync(file).toString('base64')}` });
   }
   return { found, missing };
 }

@@ -281,3 +281,35 @@ test('readColours of a canvas with nothing opaque in its window gives grey', asy
   expect(r[0]).toEqual([{ family: 'grey', hex: '#9b9a97' }]);
   expect(r[1]).toEqual([{ family: 'red', hex: '#c0392b' }]);
 });
+
+test('a photo lifted in slices comes out as the whole lift, pausing between steps, for photos that lift and that do not', async ({ page }) => {
+  const results = await page.evaluate(async () => {
+    const photos = [
+      ['garment on a floor', SyntheticPhotos.garmentOnFloor({ width: 1000, height: 750, colour: [30, 42, 92], seed: 3 })],
+      ['red garment on grey', SyntheticPhotos.garmentOnFloor({ width: 640, height: 800, colour: [170, 30, 40], floor: [200, 205, 210], seed: 5 })],
+      ['a small green garment', SyntheticPhotos.garmentOnFloor({ width: 320, height: 240, colour: [40, 110, 60], seed: 8 })],
+      ['a close-up', SyntheticPhotos.closeUp()],
+      ['a transparent border', SyntheticPhotos.transparentBorder()],
+    ];
+    const out = [];
+    for (const [name, photo] of photos) {
+      const base = QuenImaging.toCanvas(await QuenImaging.loadImage(photo.dataUrl), 1000, 0);
+      let pauses = 0;
+      const sliced = await QuenImaging.liftBackgroundSliced(base, () => {
+        pauses++;
+        return new Promise((resolve) => setTimeout(resolve, 0));
+      });
+      const whole = QuenImaging.liftBackground(base);
+      const summary = ({ canvas, ok, removed, doubtful }) => ({
+        ok, removed, doubtful, same: canvas === base, size: [canvas.width, canvas.height], pixels: Array.from(SyntheticPhotos.pixels(canvas)).join(),
+      });
+      out.push({ name, sliced: summary(sliced), whole: summary(whole), pauses });
+    }
+    return out;
+  });
+  expect(results.map(({ name, sliced }) => [name, sliced])).toEqual(results.map(({ name, whole }) => [name, whole]));
+  expect(results.map(({ name, whole }) => [name, whole.ok])).toEqual([
+    ['garment on a floor', true], ['red garment on grey', true], ['a small green garment', true], ['a close-up', false], ['a transparent border', false],
+  ]);
+  expect(results.filter(({ whole }) => whole.ok).every(({ pauses }) => pauses >= 10)).toBe(true);
+});

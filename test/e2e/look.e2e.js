@@ -105,7 +105,8 @@ test.describe('the look', () => {
     ]);
     // Every font came from the style sheets' data: the page asked for nothing but its own files.
     const own = ['index.html', 'fonts.css', 'couture-font.css', 'style.css', 'engine.js', 'samples.js', 'storage.js', 'maxflow.js',
-      'segment.js', 'imaging.js', 'photo-files.js', 'photo-review.js', 'weather.js', 'insights.js', 'pictures.js', 'trips.js',
+      'segment.js', 'imaging.js', 'photo-files.js', 'garment-kind-model.js', 'garment-kind.js', 'look-alike.js', 'photo-review.js',
+      'weather.js', 'insights.js', 'pictures.js', 'trips.js',
       'app.js', 'assets/tarmolin-mark.png',
       'assets/vestrolande-icon.png', ...fs.readdirSync(path.join(uiDir, 'parts')).map((name) => `parts/${name}`),
       ...fs.readdirSync(path.join(uiDir, 'views')).map((name) => `views/${name}`)];

@@ -11,8 +11,9 @@ const POLICY = "default-src 'none'; script-src 'self'; style-src 'self' 'unsafe-
   "base-uri 'none'; form-action 'none'";
 const SERVED_POLICY = POLICY.replace('connect-src ', "connect-src 'self' ");
 // The scripts in the order they run: the services, the parts the views share, the views in the
-// order of the sidebar, and the shell that starts them. The cut-out's segment.js and maxflow.js
-// are not among them: they load when a photo is first cut out.
+// order of the sidebar, and the shell that starts them. The cut-out's scripts (segment.js,
+// maxflow.js, and the category guess and fingerprint that read a cut-out) are not among them:
+// they load when a photo is first cut out.
 const SCRIPTS = ['engine', 'samples', 'storage', 'imaging', 'photo-files', 'photo-review', 'weather', 'insights', 'pictures', 'trips',
   'parts/boards', 'parts/laundry', 'parts/plans', 'parts/forecast', 'parts/day-weather', 'parts/swap',
   'parts/piece-editor', 'parts/review-grid', 'parts/look-image', 'parts/backups', 'parts/snapshots',

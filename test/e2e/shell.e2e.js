@@ -474,7 +474,7 @@ test.describe('shell helpers', () => {
     expect(await page.evaluate(() => window.__prevented)).toEqual([true, true, true, false, false]);
 
     // The cut-out's two modules come once a photo needs them.
-    const lazy = ['QuenMaxflow', 'QuenSegment'];
+    const lazy = ['QuenMaxflow', 'QuenSegment', 'QuenGarmentKindModel', 'QuenGarmentKind', 'QuenLookAlike'];
     expect(await page.evaluate((names) => names.filter((name) => name in window), lazy)).toEqual([]);
     await page.evaluate(() => QuenImaging.ready());
     const actions = await page.evaluate(() => ({
@@ -485,8 +485,9 @@ test.describe('shell helpers', () => {
     expect(actions).toEqual({
       frozen: true,
       members: ['addPieces', 'exportBackup', 'importBackup'],
-      globals: ['QuenEngine', 'QuenImaging', 'QuenInsights', 'QuenMaxflow', 'QuenPhotoFiles', 'QuenPhotoReview', 'QuenPictures',
-        'QuenSamples', 'QuenSegment', 'QuenStore', 'QuenTrips', 'QuenWeather', 'quenActions'],
+      globals: ['QuenEngine', 'QuenGarmentKind', 'QuenGarmentKindModel', 'QuenImaging', 'QuenInsights', 'QuenLookAlike', 'QuenMaxflow',
+        'QuenPhotoFiles', 'QuenPhotoReview', 'QuenPictures', 'QuenSamples', 'QuenSegment', 'QuenStore', 'QuenTrips', 'QuenWeather',
+        'quenActions'],
     });
     // With a dialog open the file chooser stays shut; with none it opens.
     let chooser = false;

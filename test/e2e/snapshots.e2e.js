@@ -4,7 +4,7 @@
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { test, expect, underWine } = require('./support/fixtures');
+const { test, expect, underWine, toHostPath } = require('./support/fixtures');
 const {
   TINY_PNG, piece, wardrobe, start, reload, seedWardrobe, storedDocument, download, toastText, answerConfirm, wipedText,
 } = require('./support/backups');
@@ -26,7 +26,7 @@ test.describe('snapshots under the host', { tag: '@host' }, () => {
     await expect(page.locator('#snapshots-panel')).toBeVisible();
     await expect(page.locator('#backup-age')).toBeHidden();
     await expect(page.locator('#snapshot-list')).toContainText('No snapshot yet');
-    await expect(page.locator('#snapshot-folder-line')).toHaveText(`Kept in ${backups}`);
+    await expect(page.locator('#snapshot-folder-line')).toHaveText(`Kept in ${toHostPath(backups)}`);
 
     await page.locator('#snapshot-take').click();
     await toastText(page, 'Snapshot taken: 2 pieces and 1 look.');
@@ -90,7 +90,8 @@ test.describe('snapshots under the host', { tag: '@host' }, () => {
     await page.locator('#snapshot-delete').click();
     const asked = await answerConfirm(page, true);
     expect(asked).toMatchObject({ title: 'Delete all snapshots?', yes: 'Delete all snapshots', danger: true });
-    expect(asked.text).toBe(`All 1 snapshot and the photos kept for them will be removed from ${backups}. Your wardrobe stays as it is.`);
+    expect(asked.text).toBe(`All 1 snapshot and the photos kept for them will be removed from ${toHostPath(backups)}. ` +
+      'Your wardrobe stays as it is.');
     await toastText(page, 'All snapshots were deleted.');
     await expect(page.locator('#snapshot-list')).toContainText('No snapshot yet');
     expect(snapshotFiles(backups)).toEqual([]);

@@ -9,7 +9,7 @@ const { test, expect } = require('./support/fixtures');
 const { exposeShell, reloadShell: reload } = require('./shell-internals');
 const {
   fixturePhotos, garmentFiles, storedPhotoIds, photoFile, storedDocument, seedDocument, pickFiles, recordToasts,
-  holdWrites, holdPhotoAnswers, refusingPhotoStore, plainPng,
+  holdWrites, holdPhotoAnswers, refusingPhotoStore, plainPng, offFrameFile,
 } = require('./support/wardrobe');
 
 const SHELL = { expose: ['scrubIds', 'editPiece'], read: ['locks', 'studio'] };
@@ -67,11 +67,12 @@ for (const opening of ['files', 'served']) {
       await waitForPiece(page, 'New piece');
       expect(await editorText(page)).toEqual({ step: 'New piece', title: 'Describe this piece', save: 'Save piece', remove: false });
       await expect(page.locator('#lift-note')).toHaveText('Background lifted. Touch up with Keep or Remove if an edge is off.');
-      await expect(page.locator('#p-name')).toHaveValue('');
 
-      // A category proposes a name and its warmth; the read colour leads the name.
+      // The category is guessed from the cut-out, and proposes a name led by the read colour.
       const read = await chosenColours(page);
       expect(read).toHaveLength(1);
+      const guess = await page.locator('#p-cat button[aria-checked="true"]').textContent();
+      await expect(page.locator('#p-name')).toHaveValue(`${read[0][0]} ${guess.toLowerCase()}`);
       await page.locator('#p-cat button', { hasText: 'Outerwear' }).click();
       await expect(page.locator('#p-name')).toHaveValue(`${read[0][0]} outerwear`);
       expect(await checkedWarmth(page)).toBe('Warm');
@@ -105,11 +106,13 @@ for (const opening of ['files', 'served']) {
       await expect(dialog(page)).not.toBeVisible();
       await expect(page.locator('#toast')).toHaveText('Added 1 piece to your wardrobe.');
 
-      // The next photo opens with fresh fields; lifting off frames it.
+      // The next photo opens with fresh fields, its own category guessed; lifting off frames it.
       await pickFiles(page, '#add-pieces', await garmentFiles(page, 1, { prefix: 'second' }));
       await waitForPiece(page, 'New piece');
-      await expect(page.locator('#p-name')).toHaveValue('');
-      expect(await page.locator('#p-cat button[aria-checked="true"]').count()).toBe(0);
+      await expect(page.locator('#p-name')).not.toHaveValue('Winter jumper');
+      expect(await page.locator('#p-cat button[aria-checked="true"]').count()).toBe(1);
+      await expect(page.locator('#p-occ button[aria-pressed="true"]')).toHaveCount(0);
+      await expect(page.locator('#p-fav')).not.toBeChecked();
       await page.locator('#p-cat button', { hasText: 'Shoes' }).click();
       await page.locator('#lift').uncheck();
       await expect(page.locator('#lift-note')).toHaveText('Shown as a framed photo.');
@@ -387,9 +390,11 @@ for (const opening of ['files', 'served']) {
       const [a, b, c, d] = photos.map((photo) => photo.name);
       await expect(card('broken.jpg')).toHaveAttribute('data-state', 'failed');
       await expect(card('broken.jpg').locator('.review-failed')).toHaveText('This image could not be opened. Try a JPEG or PNG.');
-      // Until a category is chosen there is nothing to add.
-      await expect(page.locator('#review-add')).toHaveText('Add 0 pieces');
-      await expect(page.locator('#review-add')).toBeDisabled();
+      // Each card comes with its category guessed, and its warmth and name proposed for it.
+      const guessed = await Promise.all([a, b, c, d].map((name) => card(name).locator('select.review-cat').inputValue()));
+      const ids = await page.evaluate(() => QuenEngine.CATEGORY_IDS);
+      expect(ids).toEqual(expect.arrayContaining(guessed));
+      await expect(page.locator('#review-add')).toHaveText('Add 4 pieces');
 
       // A click picks a card, shift and a click the run up to another; the failed card is never picked.
       await card(a).locator('.review-pic').click();
@@ -412,9 +417,8 @@ for (const opening of ['files', 'served']) {
         await expect(card(name).locator('.review-name')).toHaveValue(/ top$/);
         await expect(card(name).locator('.review-flags')).toHaveText('Office · Patterned');
       }
-      await expect(card(c).locator('select.review-cat')).toHaveValue('');
+      await expect(card(c).locator('select.review-cat')).toHaveValue(guessed[2]);
       await expect(page.locator('#review-set-pattern')).toHaveAttribute('aria-pressed', 'true');
-      await expect(page.locator('#review-add')).toHaveText('Add 2 pieces');
 
       // Select all takes every card that was read, and again none.
       await page.locator('#review-all').click();
@@ -480,6 +484,51 @@ for (const opening of ['files', 'served']) {
       expect(sizes[0]).not.toBe(sizes[1]);
     });
 
+    test('marks: the same photo again and turned look like the piece kept, a repeat in the batch like its first, a garment off the frame is to check', async ({ page, openApp }) => {
+      test.setTimeout(90_000);
+      await start(page, openApp);
+      await toWardrobe(page);
+      const shirt = fs.readFileSync(path.join(fixturePhotos, 'shirt', fs.readdirSync(path.join(fixturePhotos, 'shirt')).filter((f) => f.endsWith('.jpg')).sort()[0]));
+      const dress = fs.readFileSync(path.join(fixturePhotos, 'dress', fs.readdirSync(path.join(fixturePhotos, 'dress')).filter((f) => f.endsWith('.jpg')).sort()[0]));
+      const jpeg = (name, buffer) => ({ name, mimeType: 'image/jpeg', buffer });
+      // The shirt turned a quarter and saved again as a JPEG, as a phone would.
+      const turned = Buffer.from(await page.evaluate(async (b64) => {
+        const img = await QuenImaging.loadImage(`data:image/jpeg;base64,${b64}`);
+        return QuenImaging.toCanvas(img, 2000, 90).toDataURL('image/jpeg', 0.8).split(',')[1];
+      }, shirt.toString('base64')), 'base64');
+      await pickFiles(page, '#add-pieces', [jpeg('kept.jpg', shirt)]);
+      await waitForPiece(page, 'New piece');
+      await page.locator('#p-name').fill('Checked shirt');
+      await page.locator('#p-save').click();
+      await expect(dialog(page)).not.toBeVisible();
+
+      await pickFiles(page, '#add-pieces', [jpeg('again.jpg', shirt), jpeg('turned.jpg', turned), jpeg('dress.jpg', dress),
+        jpeg('dress-again.jpg', dress), await offFrameFile(page)]);
+      await expect(page.locator('#review-dialog .review-card[data-state="ready"]')).toHaveCount(5, { timeout: 60_000 });
+      const marks = await page.locator('#review-dialog .review-card').evaluateAll((all) => all.map((card) => [card.dataset.file,
+        card.querySelector('.review-dupe') ? card.querySelector('.review-dupe').textContent : null,
+        Boolean(card.querySelector('.review-doubt'))]));
+      expect(marks).toEqual([
+        ['again.jpg', 'Looks like “Checked shirt”', false],
+        ['turned.jpg', 'Looks like “Checked shirt”', false],
+        ['dress.jpg', null, false],
+        ['dress-again.jpg', 'Looks like dress.jpg in this batch', false],
+        ['off-frame.png', null, true],
+      ]);
+      await expect(page.locator('#review-dialog .review-doubt')).toHaveText('Check the cut-out');
+      // A mark that does not apply leaves nothing behind, not even a word of text.
+      expect(await page.locator('#review-dialog .review-card').evaluateAll((all) => all.flatMap((card) =>
+        [...card.childNodes].filter((node) => node.nodeType === Node.TEXT_NODE).map((node) => node.textContent)))).toEqual([]);
+      // A mark suggests: every photo is still there to add.
+      await expect(page.locator('#review-add')).toHaveText('Add 5 pieces');
+      // Touched up in the editor, the cut-out is no longer in doubt.
+      await page.locator('#review-dialog .review-card[data-file="off-frame.png"] .review-edit').click();
+      await waitForPiece(page, 'Photo of the batch');
+      await expect(page.locator('#lift-note')).toContainText('This cut-out may be off');
+      await page.locator('#p-save').click();
+      await expect(page.locator('#review-dialog .review-doubt')).toHaveCount(0);
+    });
+
     test('closing with photos not added asks first; keeping them keeps the grid', async ({ page, openApp }) => {
       await start(page, openApp);
       await toWardrobe(page);
@@ -497,6 +546,28 @@ for (const opening of ['files', 'served']) {
     });
   });
 }
+
+test('the editor preselects the category guessed from the cut-out, so a photo is saved without a category click', async ({ page, openApp }) => {
+  await start(page, openApp);
+  await toWardrobe(page);
+  const file = path.join(fixturePhotos, 'shoes', fs.readdirSync(path.join(fixturePhotos, 'shoes')).filter((f) => f.endsWith('.jpg')).sort()[0]);
+  await pickFiles(page, '#add-pieces', [file]);
+  await waitForPiece(page, 'New piece');
+  // The guess of the cut-out the editor shows, worked out again from the same photo.
+  const guess = await page.evaluate(async (b64) => {
+    const base = QuenImaging.toCanvas(await QuenImaging.loadImage(`data:image/jpeg;base64,${b64}`), QuenPhotoFiles.PHOTO_SIDE, 0);
+    const lift = QuenImaging.liftBackground(base);
+    const id = QuenImaging.guessCategory(lift.ok ? lift.canvas : base)[0];
+    return QuenEngine.CATEGORIES.find((c) => c.id === id);
+  }, fs.readFileSync(file).toString('base64'));
+  await expect(page.locator('#p-cat button[aria-checked="true"]')).toHaveText(guess.label);
+  await page.locator('#p-save').click();
+  await expect(dialog(page)).not.toBeVisible();
+  await flush(page);
+  const [piece] = (await storedDocument(page, null)).items;
+  expect(piece.category).toBe(guess.id);
+  expect(piece.print).toMatch(/^1:/);
+});
 
 test.describe('wardrobe from the app\'s files', () => {
   // Whether each stored piece's photo is what its cut-out flag says: a PNG cut-out or a framed JPEG.
@@ -575,7 +646,7 @@ test.describe('wardrobe from the app\'s files', () => {
     await start(page, openApp);
     // The stored original lies wide; the replacement stands tall.
     const [wide] = await garmentFiles(page, 1, { width: 320, height: 240 });
-    const [tall] = await garmentFiles(page, 1, { width: 200, height: 300, prefix: 'tall' });
+    const [tall] = await garmentFiles(page, 1, { width: 300, height: 400, prefix: 'tall' });
     const stored = `data:image/jpeg;base64,${wide.buffer.toString('base64')}`;
     await page.evaluate((url) => Promise.all([QuenStore.putPhoto('pown', url), QuenStore.putPhoto('oown', url)]), stored);
     await seedDocument(page, null, { items: [{
@@ -594,7 +665,7 @@ test.describe('wardrobe from the app\'s files', () => {
     await page.locator('#lift').uncheck();
     await expect(page.locator('#lift-note')).toHaveText('Shown as a framed photo.');
     const shown = await page.locator('#photo-preview').evaluate(async (img) => { await img.decode(); return [img.naturalWidth, img.naturalHeight]; });
-    expect(shown).toEqual([200, 300]);
+    expect(shown).toEqual([300, 400]);
   });
 
   test('a sample whose replacement photo the store refuses keeps its drawing, also in the next write', async ({ page, openApp }) => {
@@ -674,6 +745,7 @@ test.describe('wardrobe from the app\'s files', () => {
     await notes.locator('.review-remove').click();
     await expect(cards).toHaveCount(8);
     await page.locator('#review-dialog .review-card[data-file="wide.png"] select.review-cat').selectOption('top');
+    await page.locator('#review-dialog .review-card[data-file="good.jpg"] .review-remove').click();
     await expect(page.locator('#review-add')).toHaveText('Add 1 piece');
     await page.locator('#review-add').click();
     await expect(page.locator('#toast')).toHaveText('Added 1 piece to your wardrobe.');
@@ -692,11 +764,7 @@ test.describe('wardrobe from the app\'s files', () => {
     // Boards and cards show a version 360 pixels on its long side.
     expect(smallOne).toEqual([360, 270]);
 
-    // What was not added leaves only when the user says so.
-    await page.keyboard.press('Escape');
-    await expect(page.locator('#confirm-title')).toHaveText('Leave these photos?');
-    await expect(page.locator('#confirm-text')).toHaveText('1 photo not added yet will be left out of your wardrobe.');
-    await page.locator('#confirm-yes').click();
+    // Only photos that could not be read were left: the grid closed with the add.
     await expect(page.locator('#review-dialog')).not.toBeVisible();
 
     // Files that are not pictures at all open nothing.
@@ -876,6 +944,9 @@ test('showing the wardrobe warms the cut-out up: eight made-up photos are lifted
   expect(await page.evaluate(() => window.__warmUps)).toBe(8);
 });
 
+// What only a cut-out needs: the segmentation, its max-flow, the category guess and the fingerprint.
+const CUTOUT_SCRIPTS = ['maxflow.js', 'segment.js', 'garment-kind-model.js', 'garment-kind.js', 'look-alike.js'];
+
 for (const opening of ['files', 'served']) {
   test.describe(`the cut-out's scripts ${opening === 'files' ? 'from the app\'s files' : 'under the host'}`, { tag: opening === 'served' ? '@host' : [] }, () => {
     test.use({ opening });
@@ -884,15 +955,16 @@ for (const opening of ['files', 'served']) {
       const asked = [];
       page.on('request', (request) => {
         const name = new URL(request.url()).pathname.split('/').pop();
-        if (name === 'maxflow.js' || name === 'segment.js') asked.push(name);
+        if (CUTOUT_SCRIPTS.includes(name)) asked.push(name);
       });
       await start(page, openApp);
-      expect(await page.evaluate(() => [typeof window.QuenMaxflow, typeof window.QuenSegment])).toEqual(['undefined', 'undefined']);
+      expect(await page.evaluate(() => [typeof window.QuenMaxflow, typeof window.QuenSegment, typeof window.QuenGarmentKind]))
+        .toEqual(['undefined', 'undefined', 'undefined']);
       expect(asked).toEqual([]);
       // Today's welcome panel adds photos without the wardrobe's warm-up.
       await pickFiles(page, '#look-host button.primary', await garmentFiles(page, 1));
       await waitForPiece(page, 'New piece');
-      expect(asked.sort()).toEqual(['maxflow.js', 'segment.js']);
+      expect(asked.sort()).toEqual([...CUTOUT_SCRIPTS].sort());
       // Loaded, ready() is already settled: it resolves before a task queued after it.
       const again = await page.evaluate(async () => {
         let settled = false;
@@ -901,7 +973,7 @@ for (const opening of ['files', 'served']) {
         return { settled, loaded: typeof window.QuenSegment };
       });
       expect(again).toEqual({ settled: true, loaded: 'object' });
-      expect(asked).toHaveLength(2);
+      expect(asked).toHaveLength(CUTOUT_SCRIPTS.length);
     });
   });
 }

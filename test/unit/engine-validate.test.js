@@ -255,7 +255,7 @@ test('validate never changes its input', () => {
   assert.notEqual(got.items[0].colors, data.items[0].colors);
 });
 
-test('price, acquired and wash day are optional piece fields, each dropped alone when bad', () => {
+test('price, acquired, wash day and fingerprint are optional piece fields, each dropped alone when bad', () => {
   // [stored fields, what survives of the three]; the rest of the piece is always kept.
   const cases = [
     [{}, {}],
@@ -275,18 +275,23 @@ test('price, acquired and wash day are optional piece fields, each dropped alone
     [{ price: 45, acquired: '2023-4-1', washUntil: 20241217 }, { price: 45 }],
     [{ acquired: '2024-02-30', washUntil: '2024-12-17 ' }, { acquired: '2024-02-30' }],
     [{ price: 'x', acquired: null, washUntil: '2024-12-17' }, { washUntil: '2024-12-17' }],
+    // The cut-out's fingerprint: its version, a colon and base64, no longer than a fingerprint is.
+    [{ print: '1:Zm9vYmFy+/==' }, { print: '1:Zm9vYmFy+/==' }],
+    [{ print: '1:<b>x</b>' }, {}],
+    [{ print: `1:${'A'.repeat(600)}` }, {}],
+    [{ print: 42 }, {}],
   ];
   for (const [fields, expected] of cases) {
     const got = onePiece({ name: 'Coat', warmth: 4, wornDates: ['2024-01-02'], ...fields });
     const kept = {};
-    for (const key of ['price', 'acquired', 'washUntil']) if (key in got) kept[key] = got[key];
+    for (const key of ['price', 'acquired', 'washUntil', 'print']) if (key in got) kept[key] = got[key];
     assert.deepEqual(kept, expected, JSON.stringify(fields));
     assert.deepEqual([got.name, got.warmth, got.wornDates], ['Coat', 4, ['2024-01-02']], JSON.stringify(fields));
     const known = Object.keys(onePiece({}));
     assert.deepEqual(Object.keys(got).slice(0, known.length), known, 'the new fields come after the old ones');
   }
-  const all = onePiece({ washUntil: '2024-12-17', acquired: '2023-04-01', price: 5 });
-  assert.deepEqual(Object.keys(all).slice(-3), ['price', 'acquired', 'washUntil']);
+  const all = onePiece({ washUntil: '2024-12-17', acquired: '2023-04-01', price: 5, print: '1:AAEC' });
+  assert.deepEqual(Object.keys(all).slice(-4), ['price', 'acquired', 'washUntil', 'print']);
 });
 
 test('currency and laundry settings are optional, absent at their defaults, and cleaned field by field', () => {

@@ -52,6 +52,14 @@ const BACKGROUNDS = [
   }, [40, 50, 110]],
   ['wide stripes of three strong colours, a small dark garment on them', smallShirt, () => (x) => [[200, 30, 40], [240, 190, 30], [20, 140, 140]][Math.floor(x / 34) % 3], [40, 40, 44]],
   ['checks', shirt, () => (x, y) => ((Math.floor(x / 12) + Math.floor(y / 12)) % 2 ? [30, 30, 150] : [232, 230, 226]), [220, 190, 60]],
+  ['a rug whose two border bands run off the frame only at its top and bottom, its field of diamonds between, under an uneven light', shirt, (next) => (x, y) => {
+    const n = (next() - 0.5) * 6;
+    const light = 1 + 0.25 * (x / W) - 0.1 * (y / H);
+    const d = Math.min(x, W - 1 - x);
+    const diamond = Math.abs((x % 24) - 12) + Math.abs((y % 24) - 12) < 7;
+    const c = d < 14 ? [200, 160, 100] : d < 20 ? [180, 110, 150] : d < 26 ? [120, 170, 200] : diamond ? [20, 30, 30] : [30, 160, 150];
+    return c.map((v) => v * light + n);
+  }, [225, 220, 205]],
   ['carpet', shirt, (next) => () => {
     const n = (next() - 0.5) * 70;
     return [150 + n, 120 + n, 90 + n];
@@ -131,16 +139,32 @@ test('the cut-out finds the garment on backgrounds of every kind', () => {
 
 // Cut-outs the cut itself can tell are likely wrong, and one it can tell is right: the picture,
 // strokes, whether the cut is right (IoU ≥ 0.95, else below 0.90) and whether it is doubtful.
+// The shirt's outline curves, as a garment's does: a long straight one is a rug's or a board's.
 const bar = (x) => x >= 200 && x < 230;
+const curvedShirt = (x, y) => ((x - 115) / 42) ** 2 + ((y - 100) / 62) ** 2 <= 1 ||
+  [[-1, 80], [1, 150]].some(([side, cx]) => {
+    const u = (x - cx) * Math.cos(side * 0.6) + (y - 62) * Math.sin(side * 0.6);
+    const v = -(x - cx) * Math.sin(side * 0.6) + (y - 62) * Math.cos(side * 0.6);
+    return (u / 34) ** 2 + (v / 14) ** 2 <= 1;
+  });
 const DOUBT_CASES = [
-  ['a clean cut-out of a shirt on a plain floor', shirt, () => [236, 232, 224], [30, 40, 110], [], true, false],
+  ['a clean cut-out of a shirt on a plain floor', curvedShirt, () => [236, 232, 224], [30, 40, 110], [], true, false],
   ['a rug lying on the floor, kept with the garment', shirt,
     (x, y) => (x > 12 && x < 228 && y > 10 && y < 170 ? ((Math.floor(x / 10) + Math.floor(y / 10)) % 2 ? [150, 40, 50] : [200, 170, 90]) : [226, 222, 212]),
     [30, 40, 110], [], false, true],
-  ['a pale shirt on a floor of nearly its colour, cut down to its print', shirt, () => [220, 214, 202],
-    (x, y) => (Math.abs(x - 120) < 25 && y > 60 && y < 110 ? [30, 40, 110] : [226, 220, 208]), [], false, true],
-  ['a garment running off the frame, kept to the frame', (x, y) => shirt(x, y) || bar(x), () => [236, 232, 224], [30, 40, 110], [], true, true],
-  ['the same with its part beyond the shirt taken away by a Remove stroke', shirt, (x, y) => (bar(x) ? [30, 40, 110] : [236, 232, 224]), [30, 40, 110],
+  ['a pale shirt on a floor of nearly its colour, cut down to its print', curvedShirt, () => [220, 214, 202],
+    (x, y) => (((x - 115) / 25) ** 2 + ((y - 95) / 28) ** 2 <= 1 ? [30, 40, 110] : [226, 220, 208]), [], false, true],
+  ['a garment running off the frame, kept to the frame', (x, y) => curvedShirt(x, y) || bar(x), () => [236, 232, 224], [30, 40, 110], [], true, true],
+  ['a dress whose hem reaches the bottom of the frame, cut out right', (x, y) => y >= 30 + ((x - 120) / 18) ** 2 * 6 && Math.abs(x - 120) <= 25 + (y - 30) * 0.35 && !(y > 176 && Math.abs(x - 120) > 40),
+    () => [236, 232, 224], [150, 30, 60], [], true, false],
+  ['a board of another wood, running off the top of the frame, kept beside the shirt', curvedShirt,
+    (x, y) => (x > 196 && x < 222 && y < 150 ? [120, 80, 52] : [196, 156, 108]), [30, 40, 110], [], false, true],
+  ['strips of a rug\'s border kept beside the shirt', curvedShirt, (x, y) => {
+    const light = 1 + 0.25 * (x / W) - 0.1 * (y / H);
+    const inRug = x >= 30 && y >= 14;
+    return (!inRug ? [200, 190, 170] : x < 38 || y < 22 ? [170, 40, 50] : [60, 110, 150]).map((v) => v * light);
+  }, [240, 200, 60], [], false, true],
+  ['the same with its part beyond the shirt taken away by a Remove stroke', curvedShirt, (x, y) => (bar(x) ? [30, 40, 110] : [236, 232, 224]), [30, 40, 110],
     [{ keep: false, size: 16, points: [215, 0, 215, 179] }], true, false],
 ];
 
@@ -288,4 +312,39 @@ test('a cut-out, and a touch-up of its models, come out the same whatever other 
   assert.deepEqual(first.automatic, first.kept, 'what a cut-out returned stays as it was');
   assert.deepEqual(touchUp(model), expected, 'the models kept for touch-ups stay as they were');
   assert.deepEqual(P.liftPixels(stripes, 30, false, [remove]).data, whole.data);
+});
+
+// Pictures for the lift run in steps: of the table above, one too small to learn from, and one
+// with no opaque border to sample.
+const STEPPED = [
+  ...['plain floor', 'stripes', 'two shoes, two parts', 'trousers running off the bottom edge', 'a hard shadow cast beside the garment, at 40 % of the floor\'s values']
+    .map((wanted) => {
+      const [name, inside, ground, colour] = BACKGROUNDS.find(([n]) => n === wanted);
+      const next = random(name.length);
+      const paintGround = ground(next);
+      return [name, picture(W, H, (x, y) => (inside(x, y) ? (typeof colour === 'function' ? colour(x, y) : colour) : paintGround(x, y)))];
+    }),
+  ['a picture too small to learn from', picture(12, 9, (x, y) => (x > 3 && x < 8 && y > 2 && y < 7 ? [30, 40, 110] : [236, 232, 224]))],
+  ['a picture with no opaque border', picture(80, 60, (x, y) => (x > 2 && y > 2 && x < 77 && y < 57 ? [30, 40, 110] : [0, 0, 0, 0]))],
+];
+
+test('the lift in steps gives the lift at once, byte for byte, with other lifts run between its steps', () => {
+  const copy = (p) => ({ width: p.width, height: p.height, data: Uint8ClampedArray.from(p.data) });
+  const summary = (r) => ({ ok: r.ok, removed: r.removed, doubtful: r.doubtful, crop: r.crop, data: r.data && Buffer.from(r.data).toString('base64') });
+  const wholes = STEPPED.map(([, pixels]) => summary(P.liftPixels(copy(pixels), 30)));
+  // Each lift's steps taken in turn with every other's, and a whole lift of another picture
+  // (with a stroke) between each two, as the review grid's slices may be.
+  const running = STEPPED.map(([, pixels]) => ({ steps: P.liftSteps(copy(pixels), 30), result: null, count: 0 }));
+  const [, other] = STEPPED[1];
+  while (running.some((r) => !r.result)) {
+    for (const r of running) {
+      if (r.result) continue;
+      const { done, value } = r.steps.next();
+      if (done) r.result = value;
+      else r.count++;
+      P.liftPixels(copy(other), 30, false, [{ keep: false, size: 10, points: [60, 60, 180, 60] }]);
+    }
+  }
+  assert.deepEqual(running.map((r, k) => [STEPPED[k][0], summary(r.result)]), STEPPED.map(([name], k) => [name, wholes[k]]));
+  assert.ok(running.slice(0, 5).every((r) => r.count >= 10), `a cut-out takes many steps: ${running.map((r) => r.count)}`);
 });

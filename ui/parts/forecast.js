@@ -146,6 +146,8 @@
 
     async function choosePlace(place) {
       if (picking) {
+        // A trip's place needs no request now; the dialog's close event comes a task later.
+        if (!fetching()) QuenWeather.revoke();
         picking(place);
         $('place-dialog').close();
         return;

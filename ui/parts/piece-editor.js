@@ -24,6 +24,7 @@
     const BITTEN_SHARE = 0.88;
     const NOTE_BITTEN = ' Most of the picture was lifted: if the piece looks bitten into, paint Keep over ' +
       'what is missing, or turn lifting off.';
+    const NOTE_DOUBT = ' This cut-out may be off: check its edges, and paint Keep over what is missing or Remove over floor it kept.';
     const BRUSH_SIZE = 18;    // brush diameter on screen, in CSS pixels
     const VEIL = 200; // of 255: how far what the cut-out leaves out fades while touching up
     const WARM_UPS = 8; // small made-up cut-outs once the wardrobe is first shown
@@ -112,6 +113,7 @@
         mode, item, img, review: done, base: null, canvas: null, cut: false, rotate: 0, photoDirty: !edit,
         session: null, strokes: [], brush: null, alpha: null, crop: null,
         nameTouched: edit || (review && item.named), colorsTouched: edit, warmthTouched: edit || (review && item.warmthSet),
+        catTouched: false,
       });
       const isNew = mode === 'new';
       $('piece-step').textContent = isNew ? 'New piece' : review ? 'Photo of the batch' : catLabel(item.category);
@@ -227,10 +229,17 @@
         canvas = lifted.ok ? lifted.canvas : pd.base;
         pd.alpha = lifted.alpha;
         pd.crop = lifted.crop || null;
-        note = !lifted.ok ? NOTE_NO_PLAIN : NOTE_LIFTED + (lifted.removed > BITTEN_SHARE ? NOTE_BITTEN : '');
+        note = !lifted.ok ? NOTE_NO_PLAIN : NOTE_LIFTED + (lifted.removed > BITTEN_SHARE ? NOTE_BITTEN
+          : lifted.doubtful ? NOTE_DOUBT : '');
       }
       Object.assign(pd, { canvas, cut });
       $('lift-note').textContent = note;
+      // A new photo's category is guessed from what it shows, until the user chooses one.
+      if (pd.mode === 'new' && !pd.catTouched) {
+        pd.cat = QuenImaging.guessCategory(canvas)[0];
+        if (!pd.warmthTouched) pd.warmth = DEFAULT_WARMTH[pd.cat];
+        renderPieceFields();
+      }
       syncBrushTools();
       // While painting, the picture to paint on is the preview; the cut-out's own picture waits
       // until the brush is put down.
@@ -364,6 +373,7 @@
         type: 'button', role: 'radio', 'aria-checked': String(pd.cat === c.id), title: c.hint,
         onclick: () => {
           pd.cat = c.id;
+          pd.catTouched = true;
           if (!pd.warmthTouched) pd.warmth = DEFAULT_WARMTH[c.id];
           renderPieceFields();
           autoName();
@@ -577,16 +587,14 @@
     }
 
     /**
-     * Stores the photo, then the original, for a piece of the wardrobe `wardrobe` (a generation); the
-     * ones replaced go once the document without them is written. When a restore or Delete everything
-     * replaced that wardrobe meanwhile, the piece belongs to none: its new photos go and it fails.
+     * Stores a piece's photo, then its original (data URLs), for the wardrobe `wardrobe` (a
+     * generation), and gives their ids. When a restore or Delete everything replaced that wardrobe
+     * meanwhile, the piece belongs to none: its new pictures go and it fails; so does a failed put,
+     * leaving nothing behind.
      */
-    async function storePhoto(item, wardrobe) {
+    async function storePictures(photo, original, wardrobe) {
       const photoId = `p${uid()}`;
       const originalId = `o${uid()}`;
-      const { canvas, cut } = pd;
-      const photo = QuenImaging.encode(canvas, cut);
-      const original = QuenImaging.encode(pd.base, false);
       await QuenStore.putPhoto(photoId, photo);
       try {
         await QuenStore.putPhoto(originalId, original);
@@ -599,12 +607,20 @@
         for (const id of [photoId, originalId]) Promise.resolve(QuenStore.deletePhoto(id)).catch(() => {});
         throw new WardrobeReplaced('The wardrobe was replaced while this piece was being saved, so it was not kept.');
       }
+      return { photoId, originalId };
+    }
+
+    /** Stores the editor's photo and original for a piece; the ones replaced go once the document without them is written. */
+    async function storePhoto(item, wardrobe) {
+      const { canvas, cut } = pd;
+      const { photoId, originalId } = await storePictures(QuenImaging.encode(canvas, cut), QuenImaging.encode(pd.base, false), wardrobe);
       // A small version that could not be stored is made again when it is first shown.
       await pictures.storeSmall(photoId, canvas, cut).catch(() => {});
       deleteAfterSave(item.photo, item.original);
       item.photo = photoId;
       item.original = originalId;
       item.cutout = cut;
+      item.print = fingerprintOf(canvas);
     }
 
     async function deletePiece() {
@@ -672,13 +688,22 @@
       });
     }
 
+    /** The small fingerprint of a picture, which finds the same piece's photo added again. */
+    function fingerprintOf(canvas) {
+      // Loaded with the cut-out, which has made the picture by now.
+      return window.QuenLookAlike.of(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height));
+    }
+
     /** The name a piece is given until the user types one: "Navy top". */
     function proposedName(colors, category) {
       const family = colors[0] ? familyLabel(colors[0].family) : '';
       return `${family} ${catLabel(category).toLowerCase()}`.trim();
     }
 
-    return { bind, warm: warmCutout, addFiles, editPiece, reviewPiece, proposedName, DEFAULT_WARMTH, WARMTH_LABELS };
+    return {
+      bind, warm: warmCutout, addFiles, editPiece, reviewPiece, storePictures, proposedName, fingerprintOf, DEFAULT_WARMTH,
+      WARMTH_LABELS,
+    };
   }
 
   (window.quenParts = window.quenParts || []).push({ name: 'editor', start });

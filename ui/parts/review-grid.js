@@ -3,7 +3,7 @@
 (function () {
   'use strict';
 
-  const { QuenEngine, QuenStore, QuenImaging, QuenPhotoReview } = window;
+  const { QuenEngine, QuenImaging, QuenPhotoReview } = window;
 
   const BATCH_LIMIT = 100;
   const MAX_WORKERS = 8;
@@ -11,10 +11,11 @@
   function start(shell) {
     const { save, fewAtOnce, toast, confirmBox, openDialog, pictures, renderAll, h, $, uid, occLabel,
       familyHex, familyLabel, plural, messageOf } = shell;
-    const { reviewPiece, proposedName, DEFAULT_WARMTH, WARMTH_LABELS } = shell.parts.editor;
+    const { reviewPiece, storePictures, proposedName, fingerprintOf, DEFAULT_WARMTH, WARMTH_LABELS } = shell.parts.editor;
 
     // The batch on show; a new one replaces it. Each card: { file, el, state ('working', 'ready'
-    // or 'failed'), error, picked, fields, named, warmthSet, review, url, saveError }.
+    // or 'failed'), error, picked, fields, named, warmthSet, review, url, saveError, doubtful,
+    // lookAlike (what it looks like, to say so) }.
     let batch = null;
 
     /** Opens the grid on these files and starts reading them. */
@@ -26,13 +27,21 @@
       batch = { cards: [], anchor: -1, runners: null, waiting: [], adding: false, wardrobe: shell.generation };
       batch.cards = files.slice(0, BATCH_LIMIT).map((file) => ({
         file, state: 'working', error: '', picked: false, fields: null, named: false, warmthSet: false,
-        review: null, url: null, saveError: '',
+        review: null, url: null, saveError: '', doubtful: false, lookAlike: '',
       }));
       $('review-grid').replaceChildren(...batch.cards.map(cardElement));
       $('review-error').textContent = '';
       renderBar();
       openDialog($('review-dialog'));
-      process(batch);
+      const mine = batch;
+      // The page compares fingerprints with the cut-out's own scripts, which load with the first batch.
+      QuenImaging.ready().then(() => {
+        if (batch !== mine) return;
+        process(mine);
+        printsOfWardrobe(mine);
+      }, (err) => {
+        if (batch === mine) $('review-error').textContent = messageOf(err);
+      });
     }
 
     // ---- Reading the photos: in workers where they can start, else on the page between its tasks ----
@@ -119,7 +128,7 @@
         updateCard(card);
         return;
       }
-      const category = null;
+      const [category] = result.categories;
       card.review = result;
       card.url = URL.createObjectURL(result.photo);
       card.fields = {
@@ -128,7 +137,63 @@
       };
       setCategory(card, category);
       card.state = 'ready';
+      card.doubtful = result.doubtful;
+      card.lookAlike = lookAlike(card);
       updateCard(card);
+      // Photos come in any order: a later photo read before this one may look like it.
+      const at = batch.cards.indexOf(card);
+      for (const later of batch.cards.slice(at + 1)) {
+        if (later.state !== 'ready' || later.lookAlike || !window.QuenLookAlike.alike(later.review.print, result.print)) continue;
+        later.lookAlike = `${card.file.name} in this batch`;
+        updateCard(later);
+      }
+    }
+
+    // ---- Photos that look like a piece already kept, or like another photo of the batch ----
+
+    // Fingerprints of the wardrobe's photos that have none stored (pieces added before they were
+    // kept), made once a page from the stored photos, in the background.
+    const madePrints = new Map();
+    let printing = null;
+
+    function printsOfWardrobe(mine) {
+      if (!printing) printing = makePrints();
+      printing.then(() => {
+        if (batch !== mine) return;
+        for (const card of mine.cards) {
+          if (card.state !== 'ready' || card.lookAlike) continue;
+          card.lookAlike = lookAlike(card);
+          if (card.lookAlike) updateCard(card);
+        }
+      });
+    }
+
+    async function makePrints() {
+      const waiting = shell.state.items.filter((piece) => piece.photo && !piece.print && !piece.art && !madePrints.has(piece.photo));
+      for (const piece of waiting) {
+        try {
+          const img = await QuenImaging.loadImage(await shell.fullPicture(piece));
+          madePrints.set(piece.photo, fingerprintOf(QuenImaging.toCanvas(img, 1000, 0)));
+        } catch {
+          // A photo that does not load is compared with nothing.
+        }
+        await nextTask();
+      }
+      printing = null;
+    }
+
+    /** What the card looks like: "“Navy top”" of the wardrobe, or another photo of the batch before it; else ''. */
+    function lookAlike(card) {
+      const print = card.review.print;
+      for (const piece of shell.state.items) {
+        const other = piece.print || madePrints.get(piece.photo);
+        if (other && window.QuenLookAlike.alike(print, other)) return `“${piece.name}”`;
+      }
+      for (const other of batch.cards) {
+        if (other === card) break;
+        if (other.state === 'ready' && window.QuenLookAlike.alike(print, other.review.print)) return `${other.file.name} in this batch`;
+      }
+      return '';
     }
 
     /** A category for a card: its warmth and name follow unless the user chose them. */
@@ -171,7 +236,7 @@
             type: 'button', class: 'text-btn review-remove', text: 'Remove', onclick: () => removeCards([card]),
           })));
       } else {
-        el.replaceChildren(...readyParts(card));
+        el.replaceChildren(...readyParts(card).filter(Boolean));
         syncCard(card);
       }
     }
@@ -213,6 +278,11 @@
       return [
         h('label', { class: 'review-top' }, card.ui.pick, h('span', { class: 'review-file', text: file.name })),
         h('div', { class: `review-pic${card.review.cut ? ' cut' : ''}` }, h('img', { src: card.url, alt: '' })),
+        card.doubtful && h('p', {
+          class: 'review-doubt', text: 'Check the cut-out',
+          title: 'It may have kept some floor or lost part of the piece: Edit to touch it up.',
+        }),
+        card.lookAlike && h('p', { class: 'review-dupe', text: `Looks like ${card.lookAlike}` }),
         card.ui.saveError,
         card.ui.name,
         h('div', { class: 'review-row' }, card.ui.cat, card.ui.warmth),
@@ -375,9 +445,10 @@
         QuenImaging.encodeBlob(kept.base, false)]);
       if (batch !== mine) return;
       if (card.url) URL.revokeObjectURL(card.url);
+      // Looked at and touched up by hand, the cut-out is no longer in doubt.
       Object.assign(card, {
-        fields: kept.fields, named: true, warmthSet: true, saveError: '', url: URL.createObjectURL(photo),
-        review: { ...card.review, cut: kept.cut, photo, original },
+        fields: kept.fields, named: true, warmthSet: true, saveError: '', url: URL.createObjectURL(photo), doubtful: false,
+        review: { ...card.review, cut: kept.cut, photo, original, print: fingerprintOf(kept.canvas) },
       });
       updateCard(card);
       renderBar();
@@ -395,20 +466,8 @@
     /** Stores a card's photo, original and small version; gives the piece, or throws with the reason. */
     async function storeCard(card, wardrobe) {
       const { review, fields } = card;
-      const photoId = `p${uid()}`;
-      const originalId = `o${uid()}`;
       const [photo, original] = await Promise.all([dataUrlOf(review.photo), dataUrlOf(review.original)]);
-      await QuenStore.putPhoto(photoId, photo);
-      try {
-        await QuenStore.putPhoto(originalId, original);
-      } catch (err) {
-        Promise.resolve(QuenStore.deletePhoto(photoId)).catch(() => {});
-        throw err;
-      }
-      if (wardrobe !== shell.generation) {
-        for (const id of [photoId, originalId]) Promise.resolve(QuenStore.deletePhoto(id)).catch(() => {});
-        throw new Error('The wardrobe was replaced while these pieces were being saved, so they were not kept.');
-      }
+      const { photoId, originalId } = await storePictures(photo, original, wardrobe);
       // A small version that could not be stored is made again when it is first shown.
       await createImageBitmap(review.photo).then((bitmap) => pictures.storeSmall(photoId, bitmap, review.cut)
         .finally(() => bitmap.close())).catch(() => {});
@@ -418,6 +477,7 @@
       return {
         id: uid(), ...kept, name: (kept.name || proposedName(kept.colors, kept.category)).trim().slice(0, 80),
         sample: false, created: new Date().toISOString(), wornDates: [], photo: photoId, original: originalId, cutout: review.cut,
+        print: review.print,
       };
     }
 

@@ -238,7 +238,30 @@ function plainPng(width, height) {
     chunk('IDAT', zlib.deflateSync(rows, { level: 1 })), chunk('IEND', Buffer.alloc(0))]);
 }
 
+// A photo whose garment runs off the frame's left and bottom edges: its cut-out keeps the frame's
+// edge, which makes it doubtful.
+async function offFrameFile(page, name = 'off-frame.png') {
+  const url = await page.evaluate(() => {
+    const c = document.createElement('canvas');
+    c.width = 320;
+    c.height = 240;
+    const ctx = c.getContext('2d');
+    const img = ctx.createImageData(320, 240);
+    let s = 7;
+    const grain = () => { s = (s * 1103515245 + 12345) >>> 0; return ((s >>> 24) / 255 - 0.5) * 16; };
+    for (let y = 0; y < 240; y++) {
+      for (let x = 0; x < 320; x++) {
+        const n = grain();
+        img.data.set(x < 180 && y > 60 ? [32 + n, 48 + n, 92 + n, 255] : [228 + n, 224 + n, 216 + n, 255], (y * 320 + x) * 4);
+      }
+    }
+    ctx.putImageData(img, 0, 0);
+    return c.toDataURL('image/png');
+  });
+  return { name, mimeType: 'image/png', buffer: Buffer.from(url.split(',')[1], 'base64') };
+}
+
 module.exports = {
-  holdWrites, holdPhotoAnswers, refusingPhotoStore, plainPng, fixturePhotos, garmentFiles, storedPhotoIds, photoFile, storedDocument,
+  offFrameFile, holdWrites, holdPhotoAnswers, refusingPhotoStore, plainPng, fixturePhotos, garmentFiles, storedPhotoIds, photoFile, storedDocument,
   seedDocument, pickFiles, recordToasts,
 };
