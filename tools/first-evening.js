@@ -81,11 +81,18 @@ async function main() {
     await page.locator('#review-dialog').waitFor({ state: 'hidden' });
 
     await page.locator('.nav button[data-view="wardrobe"]').click();
-    await page.waitForFunction(() => [...document.querySelectorAll('#grid img.pic-wait')].length === 0);
+    // The grid's pictures load as they near the screen: scrolled through as a user would, then shown whole.
+    await page.mouse.wheel(0, 4000);
+    await page.waitForFunction(() => [...document.querySelectorAll('#grid img')].every((img) => img.complete && img.naturalWidth > 0 &&
+      !img.classList.contains('pic-wait')));
+    await page.mouse.wheel(0, -4000);
     await page.screenshot({ path: path.join(OUT, 'evening-wardrobe.png'), fullPage: true });
     await page.locator('.nav button[data-view="style"]').click();
     await page.locator('#look-host .flatlay').waitFor();
     await page.waitForFunction(() => [...document.querySelectorAll('#look-host img.pic-wait')].length === 0);
+    // The board's entrance played out, and the toast gone.
+    await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== 'running'));
+    await page.locator('#toast').waitFor({ state: 'hidden' });
     await page.screenshot({ path: path.join(OUT, 'evening-today.png'), fullPage: true });
     const look = await page.locator('#look-host .fl-title').textContent();
 
