@@ -44,7 +44,7 @@ const mib = (bytes) => `${(bytes / 1048576).toFixed(1)} MiB`;
 // app.js of a version, with a timestamp when it starts and after each step of the boot (each
 // step as one version or another writes it).
 const STEPS = [
-  [['text = await QuenStore.loadState();'], 'loaded'],
+  [['text = await QuenStore.loadState();', 'text = await loading;'], 'loaded'],
   [['state = QuenEngine.validate(JSON.parse(text));'], 'validated'],
   [["go('style');", 'go(view);'], 'drawn'],
 ];

@@ -637,13 +637,17 @@
   // ---- Boot ----
 
   async function boot() {
+    // The wardrobe is asked for first, so that the parts start while it is on its way.
+    const storeReady = QuenStore.init();
+    const loading = storeReady.then(() => QuenStore.loadState());
+    loading.catch(() => {}); // met below, once the parts have started
     startParts();
     bind();
-    await QuenStore.init();
+    await storeReady;
     if (QuenStore.kind === 'memory') banner(BANNER_MEMORY);
     let text = null;
     try {
-      text = await QuenStore.loadState();
+      text = await loading;
     } catch (err) {
       // What is stored may be whole and only out of reach, so nothing is written over it either.
       blocked = true;
