@@ -330,19 +330,27 @@
       tryLeavingOut(packedPieces((i) => !rotating[i] && bitCount(worn[i]) <= 2), styleDay, 1);
       settle();
       tryLeavingOut(packedPieces(() => true), styleFromPacked, PACKED_WEIGHT);
-      settle();
+      settle(true);
     }
 
     // A day that had to repeat a top, or to do with a look that misses it, may do better once
-    // the other days have settled.
-    function settle() {
+    // the other days have settled; when `onlyBetter`, it changes only for a look that repeats
+    // no top it did not repeat already and misses the day less.
+    function settle(onlyBetter) {
       for (let sweep = 0; sweep < count; sweep++) {
         const stuck = looks.map((_, d) => d).filter((d) => breaksRotation(d) || !fits(looks[d], d));
         let changed = false;
         for (const d of stuck) {
+          const was = looks[d];
+          const broke = breaksRotation(d);
+          const missed = misses(was, d);
           const look = styleDay(d);
-          if (!sameLook(look, looks[d])) changed = true;
+          if (sameLook(look, was)) continue;
           setLook(d, look);
+          const mended = broke && !breaksRotation(d);
+          const better = (broke || !breaksRotation(d)) && (mended || misses(look, d) < missed);
+          if (onlyBetter && !better) setLook(d, was);
+          else changed = true;
         }
         if (!changed) break;
       }
