@@ -24,6 +24,8 @@
   // may share it, but a piece still worn on few days at the end is one the trip could do
   // without. Chosen on generated trips, trading a smaller suitcase against the looks.
   const PACKED_WEIGHT = 3;
+  // The most points any one day's look may lose to that trimming.
+  const MOST_LOST_A_DAY = 5;
   // How many pieces of each category, the day's best first, a day may add to the suitcase.
   const FRESH = { top: 3, knit: 2, bottom: 2, dress: 2, outer: 2, shoes: 2, bag: 1, accessory: 2 };
   // Rounds over all days, each day restyled against the others; fewer when nothing changes.
@@ -265,9 +267,9 @@
 
     // Each candidate is taken out of the suitcase in turn and the days that wore it dressed
     // again by `restyle`; it stays out when every such day fits as well as before, breaks no
-    // rotation it kept, and the looks lose less than the suitcase gains, its cost counted
-    // `weight` times over.
-    function tryLeavingOut(candidates, restyle, weight) {
+    // rotation it kept and loses at most `mostLost` points, and the looks lose less than the
+    // suitcase gains, its cost counted `weight` times over.
+    function tryLeavingOut(candidates, restyle, weight, mostLost) {
       const scores = looks.map(lookScore);
       let cost = suitcaseCost();
       for (const i of candidates) {
@@ -283,8 +285,9 @@
           if (look) setLook(d, look);
           else dressed = false;
         }
-        const stillFit = dressed && affected.every((d, k) => misses(looks[d], d) <= missed[k] && (!breaksRotation(d) || broke[k]));
-        const after = stillFit ? affected.map((d) => lookScore(looks[d], d)) : [];
+        const fitsAsWell = dressed && affected.every((d, k) => misses(looks[d], d) <= missed[k] && (!breaksRotation(d) || broke[k]));
+        const after = fitsAsWell ? affected.map((d) => lookScore(looks[d], d)) : [];
+        const stillFit = fitsAsWell && affected.every((d, k) => scores[d] - after[k] <= mostLost);
         const newCost = stillFit ? suitcaseCost() : cost;
         const gain = affected.reduce((sum, d, k) => sum + (stillFit ? after[k] - scores[d] : 0), 0) + (cost - newCost) * weight;
         if (stillFit && gain > 1e-9) {
@@ -327,9 +330,9 @@
       // A shared piece worn on few days may cost the suitcase more than those days lose without
       // it, even with a new piece in its place; then, the days settled, any packed piece may be
       // one the others can stand in for.
-      tryLeavingOut(packedPieces((i) => !rotating[i] && bitCount(worn[i]) <= 2), styleDay, 1);
+      tryLeavingOut(packedPieces((i) => !rotating[i] && bitCount(worn[i]) <= 2), styleDay, 1, Infinity);
       settle();
-      tryLeavingOut(packedPieces(() => true), styleFromPacked, PACKED_WEIGHT);
+      tryLeavingOut(packedPieces(() => true), styleFromPacked, PACKED_WEIGHT, MOST_LOST_A_DAY);
       settle(true);
     }
 
