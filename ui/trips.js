@@ -20,11 +20,11 @@
   const PIECE_COST = 2;
   const BULK_COST = 3;
   // Once every day has its look, the suitcase's cost counts this many times over against the
-  // looks' scores: a day styled alone pays only PIECE_COST for a new piece because later days
-  // may share it, but a piece still worn on few days at the end is one the trip could do
-  // without. Chosen on generated trips, trading a smaller suitcase against the looks.
+  // looks' scores: a day styled alone pays only PIECE_COST for a new piece, as later days may
+  // share it, but once all are dressed a piece the others can stand in for is one the trip
+  // does without. With the most any one day's look may lose to that, chosen on generated trips
+  // to trade a smaller suitcase against the looks.
   const PACKED_WEIGHT = 3;
-  // The most points any one day's look may lose to that trimming.
   const MOST_LOST_A_DAY = 5;
   // How many pieces of each category, the day's best first, a day may add to the suitcase.
   const FRESH = { top: 3, knit: 2, bottom: 2, dress: 2, outer: 2, shoes: 2, bag: 1, accessory: 2 };
@@ -111,9 +111,10 @@
    * the suitcase weighed against what it adds to the look, and a bulky piece packed anyway
    * preferred on the first and last day, when it travels worn; days are restyled against each
    * other until none changes, then shared pieces worn on one or two days are tried out of the
-   * suitcase, and at last every packed piece, its days dressed from what stays packed. Locked pieces are packed whatever the looks, so they cost nothing and are worn
-   * wherever they suit. `pack` is every piece of every day's look, each once, and the locked
-   * pieces that no day wears, in category order. A day that no look fits (near its warmth, with
+   * suitcase, and at last every packed piece, its days dressed from what stays packed. Locked
+   * pieces are packed whatever the looks, so they cost nothing and are worn wherever they
+   * suit. `pack` is every piece of every day's look, each once, and the locked pieces that no
+   * day wears, in category order. A day that no look fits (near its warmth, with
    * what its weather asks) gets the best look the engine gives it anyway; a day the rotation of
    * tops leaves without any look wears the least worn ones again; a day with no look at all gets
    * an empty list.
@@ -289,7 +290,7 @@
         const after = fitsAsWell ? affected.map((d) => lookScore(looks[d], d)) : [];
         const stillFit = fitsAsWell && affected.every((d, k) => scores[d] - after[k] <= mostLost);
         const newCost = stillFit ? suitcaseCost() : cost;
-        const gain = affected.reduce((sum, d, k) => sum + (stillFit ? after[k] - scores[d] : 0), 0) + (cost - newCost) * weight;
+        const gain = stillFit ? affected.reduce((sum, d, k) => sum + after[k] - scores[d], 0) + (cost - newCost) * weight : 0;
         if (stillFit && gain > 1e-9) {
           affected.forEach((d, k) => { scores[d] = after[k]; });
           cost = newCost;
@@ -337,8 +338,8 @@
     }
 
     // A day that had to repeat a top, or to do with a look that misses it, may do better once
-    // the other days have settled; when `onlyBetter`, it changes only for a look that repeats
-    // no top it did not repeat already and misses the day less.
+    // the other days have settled; when `onlyBetter`, it changes only for a look that mends its
+    // rotation, or one that breaks no rotation it kept and misses the day less.
     function settle(onlyBetter) {
       for (let sweep = 0; sweep < count; sweep++) {
         const stuck = looks.map((_, d) => d).filter((d) => breaksRotation(d) || !fits(looks[d], d));
