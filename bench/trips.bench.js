@@ -6,7 +6,8 @@
 //   (`suggest`, count 1, each day alone, with a fresh seed each day as the week planner draws
 //   one; and, harder to beat, with the trip's one seed on every day), target at most 60 %;
 //   how many trips above 60 % no suitcase could bring below it (a top or dress for every two
-//   days, one pair of shoes and one coat when a day needs one are already above);
+//   days, one pair of shoes, one coat when a day needs one and one bottom when the dresses
+//   cannot dress every day are already above);
 //   what the smaller suitcase costs the looks: the engine's score of each day's best look from
 //   all pieces less that of the best look from the planned look's own pieces (seed 0), mean;
 //   what the days' looks break (the engine's check of a look, warmth, the rotation of tops and
@@ -56,12 +57,14 @@ function scoreGivenUp(items, days, result) {
   });
 }
 
-// No suitcase is smaller than a top or dress for every two days, one pair of shoes and, when a
-// day needs outerwear, one coat.
+// No suitcase is smaller than a top or dress for every two days, one pair of shoes, when a day
+// needs outerwear one coat, and one bottom when the dresses, each worn on two days at most,
+// cannot dress every day.
 function leastSuitcase(items, days) {
-  const has = (cat) => items.some((p) => p.category === cat);
+  const count = (cat) => items.filter((p) => p.category === cat).length;
   const needsOuter = days.some((day) => engine.analyseWeather(day.weather).needOuter);
-  return Math.ceil(days.length / 2) + (has('shoes') ? 1 : 0) + (needsOuter && has('outer') ? 1 : 0);
+  const needsBottom = count('bottom') > 0 && days.length > 2 * count('dress');
+  return Math.ceil(days.length / 2) + (count('shoes') ? 1 : 0) + (needsOuter && count('outer') ? 1 : 0) + (needsBottom ? 1 : 0);
 }
 
 const median = (list) => list.slice().sort((a, b) => a - b)[Math.floor(list.length / 2)];

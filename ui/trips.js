@@ -19,6 +19,13 @@
   // what a bulky piece, packed anyway, earns on a travel day by being worn for the journey.
   const PIECE_COST = 2;
   const BULK_COST = 3;
+  // Once every day has its look, the suitcase's cost counts this many times over against the
+  // looks' scores: a day styled alone pays only PIECE_COST for a new piece, as later days may
+  // share it, but once all are dressed a piece the others can stand in for is one the trip
+  // does without. With the most any one day's look may lose to that, chosen on generated trips
+  // to trade a smaller suitcase against the looks.
+  const PACKED_WEIGHT = 3;
+  const MOST_LOST_A_DAY = 5;
   // How many pieces of each category, the day's best first, a day may add to the suitcase.
   const FRESH = { top: 3, knit: 2, bottom: 2, dress: 2, outer: 2, shoes: 2, bag: 1, accessory: 2 };
   // Rounds over all days, each day restyled against the others; fewer when nothing changes.
@@ -104,9 +111,10 @@
    * the suitcase weighed against what it adds to the look, and a bulky piece packed anyway
    * preferred on the first and last day, when it travels worn; days are restyled against each
    * other until none changes, then shared pieces worn on one or two days are tried out of the
-   * suitcase. Locked pieces are packed whatever the looks, so they cost nothing and are worn
-   * wherever they suit. `pack` is every piece of every day's look, each once, and the locked
-   * pieces that no day wears, in category order. A day that no look fits (near its warmth, with
+   * suitcase, and at last every packed piece, its days dressed from what stays packed. Locked
+   * pieces are packed whatever the looks, so they cost nothing and are worn wherever they
+   * suit. `pack` is every piece of every day's look, each once, and the locked pieces that no
+   * day wears, in category order. A day that no look fits (near its warmth, with
    * what its weather asks) gets the best look the engine gives it anyway; a day the rotation of
    * tops leaves without any look wears the least worn ones again; a day with no look at all gets
    * an empty list.
@@ -258,24 +266,31 @@
       return cost;
     }
 
-    // A shared piece worn on few days may cost the suitcase more than those days lose without
-    // it; each is tried out, fewest days first, and stays out when the trip gains by it.
-    function leaveOut() {
+    // Each candidate is taken out of the suitcase in turn and the days that wore it dressed
+    // again by `restyle`; it stays out when every such day fits as well as before, breaks no
+    // rotation it kept and loses at most `mostLost` points, and the looks lose less than the
+    // suitcase gains, its cost counted `weight` times over.
+    function tryLeavingOut(candidates, restyle, weight, mostLost) {
       const scores = looks.map(lookScore);
       let cost = suitcaseCost();
-      const candidates = pieces.map((_, i) => i).filter((i) => worn[i] && !locked[i] && !rotating[i] && bitCount(worn[i]) <= 2)
-        .sort((a, b) => bitCount(worn[a]) - bitCount(worn[b]) || a - b);
       for (const i of candidates) {
         if (!worn[i]) continue;
         const affected = looks.map((_, d) => d).filter((d) => worn[i] & dayBit(d));
         const before = affected.map((d) => looks[d]);
+        const missed = affected.map((d) => misses(looks[d], d));
         const broke = affected.map(breaksRotation);
         banned[i] = 1;
-        for (const d of affected) setLook(d, styleDay(d));
-        const stillFit = affected.every((d, k) => misses(looks[d], d) <= misses(before[k], d) && (!breaksRotation(d) || broke[k]));
-        const after = affected.map((d) => lookScore(looks[d], d));
-        const newCost = suitcaseCost();
-        const gain = affected.reduce((sum, d, k) => sum + after[k] - scores[d], 0) + cost - newCost;
+        let dressed = true;
+        for (const d of affected) {
+          const look = restyle(d);
+          if (look) setLook(d, look);
+          else dressed = false;
+        }
+        const fitsAsWell = dressed && affected.every((d, k) => misses(looks[d], d) <= missed[k] && (!breaksRotation(d) || broke[k]));
+        const after = fitsAsWell ? affected.map((d) => lookScore(looks[d], d)) : [];
+        const stillFit = fitsAsWell && affected.every((d, k) => scores[d] - after[k] <= mostLost);
+        const newCost = stillFit ? suitcaseCost() : cost;
+        const gain = stillFit ? affected.reduce((sum, d, k) => sum + after[k] - scores[d], 0) + (cost - newCost) * weight : 0;
         if (stillFit && gain > 1e-9) {
           affected.forEach((d, k) => { scores[d] = after[k]; });
           cost = newCost;
@@ -285,6 +300,23 @@
         }
       }
     }
+
+    // The day's look from the pieces packed for the other days alone, the rotation kept: of the
+    // engine's best, the first that misses the day least, or null when there is none.
+    function styleFromPacked(d) {
+      const pool = [];
+      for (let i = 0; i < n; i++) if (packedElsewhere(i, d) && !banned[i] && rotationAllows(i, d)) pool.push(i);
+      let best = null;
+      let least = Infinity;
+      for (const look of suggestFrom(pool, d)) {
+        const miss = misses(look, d);
+        if (miss < least) { best = look; least = miss; }
+      }
+      return best;
+    }
+
+    const packedPieces = (keep) => pieces.map((_, i) => i).filter((i) => worn[i] && !locked[i] && keep(i))
+      .sort((a, b) => bitCount(worn[a]) - bitCount(worn[b]) || a - b);
 
     function run() {
       for (let round = 0; round < ROUNDS; round++) {
@@ -296,16 +328,33 @@
         }
         if (!changed) break;
       }
-      leaveOut();
-      // A day that had to repeat a top, or to do with a look that misses it, may do better now
-      // that the other days have settled.
+      // A shared piece worn on few days may cost the suitcase more than those days lose without
+      // it, even with a new piece in its place; then, the days settled, any packed piece may be
+      // one the others can stand in for.
+      tryLeavingOut(packedPieces((i) => !rotating[i] && bitCount(worn[i]) <= 2), styleDay, 1, Infinity);
+      settle();
+      tryLeavingOut(packedPieces(() => true), styleFromPacked, PACKED_WEIGHT, MOST_LOST_A_DAY);
+      settle(true);
+    }
+
+    // A day that had to repeat a top, or to do with a look that misses it, may do better once
+    // the other days have settled; when `onlyBetter`, it changes only for a look that mends its
+    // rotation, or one that breaks no rotation it kept and misses the day less.
+    function settle(onlyBetter) {
       for (let sweep = 0; sweep < count; sweep++) {
         const stuck = looks.map((_, d) => d).filter((d) => breaksRotation(d) || !fits(looks[d], d));
         let changed = false;
         for (const d of stuck) {
+          const was = looks[d];
+          const broke = breaksRotation(d);
+          const missed = misses(was, d);
           const look = styleDay(d);
-          if (!sameLook(look, looks[d])) changed = true;
+          if (sameLook(look, was)) continue;
           setLook(d, look);
+          const mended = broke && !breaksRotation(d);
+          const better = (broke || !breaksRotation(d)) && (mended || misses(look, d) < missed);
+          if (onlyBetter && !better) setLook(d, was);
+          else changed = true;
         }
         if (!changed) break;
       }

@@ -103,6 +103,16 @@ test('plan: a table of trips, each day a look the engine accepts, the suitcase i
       // and the loafers on the journeys too lose less than a second pair costs.
       assert.deepEqual(r.pack.filter((id) => id.includes('shoes') || id === 'loafers'), ['loafers']);
     }],
+    ['a dress worn on two days stays home when the cardigan and the trousers packed anyway do instead', {
+      days: tripOf([['cool'], ['mild'], ['cool', null, 'everyday']]),
+      items: [piece('cardigan', 'knit', 3, colour('charcoal')), piece('trousers', 'bottom', 2, colour('silver')),
+        piece('vest', 'top', 1, colour('silver')), piece('jacket', 'outer', 3, colour('denim')), piece('dress', 'dress', 2, colour('orange'))],
+    }, (r) => {
+      // The dress over the cardigan scores a little better on the cool days, by far less than
+      // one more piece in the suitcase is worth.
+      assert.deepEqual(r.pack, ['jacket', 'cardigan', 'vest', 'trousers']);
+      assert.deepEqual(r.days.map((d) => d.itemIds.includes('cardigan')), [true, false, true]);
+    }],
   ];
   for (const [what, options, holds] of cases) {
     const input = Object.assign({ items: WARDROBE, seed: 3 }, options);
