@@ -79,6 +79,12 @@
   // at IoU < 0.90 against those at IoU ≥ 0.95) and the real photos of its tuning set.
   const DOUBT = { start: 2, frameKept: 10.5, apart: -0.68, bitten: 3.5, thin: 92, straight: 7.4 };
   const THIN = 0.02; // of the shorter side: the radius of the opening that tells thin strips
+  const PEEL_STRAIGHT = 0.45; // share of the outline running straight from which a rug's rim is peeled ...
+  const PEEL_STRIPS_STRAIGHT = 0.2; // ... or this share, when at least PEEL_STRIPS_THIN of what
+  const PEEL_STRIPS_THIN = 0.08; // is kept lies in thin strips (see THIN) ...
+  const PEEL_DEPTH = 0.04; // ... this far (of the shorter side) inwards of the straight runs ...
+  const PEELS = 4; // ... at most this many times, a band of its border or its field each,
+  const PEEL_LEFT = 0.1; // while the rim's colours leave this share of what is inside it
   const STRAIGHT = 0.1; // of the shorter side: a run of the outline along a row or column this long is straight
   const CARRY_COLOUR = 24; // colour difference (RGB) at which a working pixel's say drops to 0.6
   const CARRY_SHARPEN = 2.5; // slope of the alpha around the outline
@@ -932,8 +938,74 @@
       yield;
     }
     Object.assign(model, best ? { fg: best.fg, bg: best.bg, costs: best.costs } : { fg: null, bg: null, costs: null });
-    return best ? best.labels : null;
+    if (!best) return null;
+    return constraint ? best.labels : yield* peeling(model, best.labels, rounds);
   }
+
+  // A rug lying on the floor, wholly inside the picture with the garment on it, shows colours
+  // the band never does, and the cut keeps it with the garment; its outline then runs straight
+  // for long stretches, as a garment's seldom does. While it does, the rim inside those
+  // stretches is taken for floor: both mixtures are learnt again with it on the floor's side,
+  // and the picture cut again (a band of the rug's border, then the next, then its field). The
+  // first cut whose outline no longer runs straight is kept with its mixtures; when none is
+  // reached, the first cut stays. Stepwise.
+  function* peeling(model, labels, rounds) {
+    const first = { fg: model.fg, bg: model.bg, costs: model.costs };
+    let kept = straightCut(model, labels);
+    for (let p = 0; p < PEELS && kept; p++) {
+      if (!peelRim(model, kept)) break;
+      yield;
+      const peeled = yield* iterating(model, null, rounds);
+      if (!peeled) break;
+      kept = straightCut(model, peeled);
+      if (!kept) return peeled;
+      yield;
+    }
+    Object.assign(model, first);
+    return labels;
+  }
+
+  // The cut cleaned, when its outline runs straight enough for a rug's rim to be peeled (less
+  // so where thin strips are kept, a rug's border bands beside the garment); else null.
+  const straightCut = scoped(function straightCut(model, labels) {
+    const { width: w, height: h } = model;
+    const cleaned = clean(labels.slice(), w, h, null);
+    const straight = straightShare(cleaned, w, h);
+    if (straight >= PEEL_STRAIGHT) return cleaned;
+    if (straight < PEEL_STRIPS_STRAIGHT) return null;
+    return thinShare(cleaned, w, h, cleaned.reduce((sum, v) => sum + v, 0)) >= PEEL_STRIPS_THIN ? cleaned : null;
+  });
+
+  // Both mixtures learnt afresh with the kept pixels within PEEL_DEPTH inwards of the
+  // outline's straight runs on the floor's side; false when too little garment is left.
+  const peelRim = scoped(function peelRim(model, kept) {
+    const { n, width: w, height: h, f, fit } = model;
+    const depth = Math.max(2, Math.round(PEEL_DEPTH * Math.min(w, h)));
+    const rim = take(Uint8Array, n);
+    straightOutline(kept, w, h, ({ dx, dy, x, y, length }) => {
+      for (let s = 0; s < length; s++) {
+        let u = dy ? x + s : x;
+        let v = dy ? y : y + s;
+        for (let d = 0; d < depth && u >= 0 && v >= 0 && u < w && v < h && kept[v * w + u]; d++, u -= dx, v -= dy) rim[v * w + u] = 1;
+      }
+    });
+    const floor = take(Uint8Array, n);
+    const garment = take(Uint8Array, n);
+    let left = 0;
+    for (let i = 0; i < n; i++) {
+      floor[i] = kept[i] ? rim[i] : 1;
+      garment[i] = 1 - floor[i];
+      left += garment[i];
+    }
+    if (left < GARMENT_LEFT * n) return false;
+    const fg = relearn(null, f, garment, 2, fit.variance);
+    const bg = relearnFloor(null, f, floor, fit);
+    if (!fg || !bg) return false;
+    Object.assign(model, { fg, bg, costs: null });
+    // The garment's first mixture leaves out the colours the rim holds, as the band's are left
+    // out; when they are nearly all there is inside, the rim is the garment's own edge.
+    return leaveFloorOut(model, garment, rim, null) >= Math.max(GARMENT_LEFT * n, PEEL_LEFT * left);
+  });
 
   // The mixtures to cut with from the k-th first guess: { fg, bg, e, coarse }. All but the
   // last round run at half the size (`coarse`, with `e` their cut's energy per pixel); should
@@ -981,6 +1053,7 @@
   // too, unless they are more than SHADOW_SHARE of what is left: then they are the garment,
   // darker than the floor. When too little is left to be a garment, the mixture stays as it
   // was. The background's costs are left on the model for the first cut, whose mixture it is.
+  // Returns how many pixels inside the band the garment's mixture keeps (all when none is left out).
   const leaveFloorOut = scoped(function leaveFloorOut(model, labels, background, constraint) {
     const { n, f, bg, fit } = model;
     const old = model.costs;
@@ -1026,9 +1099,10 @@
         }
       }
     }
-    if (left === insideCount || left < GARMENT_LEFT * n) return;
+    if (left === insideCount || left < GARMENT_LEFT * n) return left;
     const fg = relearn(null, f, garment, 2, fit.variance);
     if (fg) model.fg = fg;
+    return left;
   });
 
   // Per pixel, the cost of the floor or its shadow under the model's background mixture
@@ -1430,10 +1504,20 @@
   // the edges of a rug, a board or a stripe kept beside the garment; a garment's own outline
   // seldom runs so straight for so long.
   function straightShare(labels, w, h) {
+    let straight = 0;
+    const outline = straightOutline(labels, w, h, (run) => {
+      straight += run.length;
+    });
+    return outline ? straight / outline : 0;
+  }
+
+  // Visits each straight run of the outline (see straightShare) as { dx, dy, x, y, length }:
+  // the removed side lies at (dx, dy) from its pixels, which start at (x, y) and go along the
+  // row or column. Returns the outline's length.
+  function straightOutline(labels, w, h, visit) {
     const least = Math.round(STRAIGHT * Math.min(w, h));
     const at = (x, y) => (x < 0 || y < 0 || x >= w || y >= h ? -1 : labels[y * w + x]);
     let outline = 0;
-    let straight = 0;
     for (const [dx, dy] of [[0, -1], [0, 1], [-1, 0], [1, 0]]) {
       const alongRows = dy !== 0;
       const lines = alongRows ? h : w;
@@ -1448,12 +1532,12 @@
             outline++;
             continue;
           }
-          if (run >= least) straight += run;
+          if (run >= least) visit({ dx, dy, x: alongRows ? b - run : a, y: alongRows ? a : b - run, length: run });
           run = 0;
         }
       }
     }
-    return outline ? straight / outline : 0;
+    return outline;
   }
 
   // The floor's colours as the band alone shows them, for `measureDoubt`: its mixture with the

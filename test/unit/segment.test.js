@@ -28,6 +28,13 @@ const iou = (mask, truth) => {
 const W = 240;
 const H = 180;
 const shirt = (x, y) => (Math.abs(x - 120) <= 40 && y >= 40 && y <= 150) || (Math.abs(x - 120) <= 75 && y >= 40 && y <= 75);
+// A shirt whose outline curves, as a garment's does: a long straight one is a rug's or a board's.
+const curvedShirt = (x, y) => ((x - 115) / 42) ** 2 + ((y - 100) / 62) ** 2 <= 1 ||
+  [[-1, 80], [1, 150]].some(([side, cx]) => {
+    const u = (x - cx) * Math.cos(side * 0.6) + (y - 62) * Math.sin(side * 0.6);
+    const v = -(x - cx) * Math.sin(side * 0.6) + (y - 62) * Math.cos(side * 0.6);
+    return (u / 34) ** 2 + (v / 14) ** 2 <= 1;
+  });
 // A smaller shirt off the middle, with a wide floor round it.
 const smallShirt = (x, y) => (Math.abs(x - 110) <= 28 && y >= 50 && y <= 125) || (Math.abs(x - 110) <= 50 && y >= 50 && y <= 72);
 const BACKGROUNDS = [
@@ -60,6 +67,21 @@ const BACKGROUNDS = [
     const c = d < 14 ? [200, 160, 100] : d < 20 ? [180, 110, 150] : d < 26 ? [120, 170, 200] : diamond ? [20, 30, 30] : [30, 160, 150];
     return c.map((v) => v * light + n);
   }, [225, 220, 205]],
+  ['a rug wholly inside the frame, two border bands round a field of diamonds, the garment on it', curvedShirt, (next) => (x, y) => {
+    const n = (next() - 0.5) * 6;
+    const d = Math.min(x - 14, W - 15 - x, y - 10, H - 11 - y);
+    if (d < 0) return [196 + n, 156 + n, 108 + n];
+    const diamond = Math.abs((x % 24) - 12) + Math.abs((y % 24) - 12) < 6;
+    return (d < 6 ? [30, 40, 120] : d < 12 ? [200, 190, 60] : diamond ? [120, 30, 40] : [60, 130, 90]).map((v) => v + n);
+  }, [225, 220, 210]],
+  ['the same rug under an uneven light, the garment reaching over its border', (x, y) => curvedShirt(x + 60, y), (next) => (x, y) => {
+    const n = (next() - 0.5) * 6;
+    const light = 1 + 0.2 * (x / W) - 0.1 * (y / H);
+    const d = Math.min(x - 30, W - 21 - x, y - 14, H - 15 - y);
+    if (d < 0) return [150 * light + n, 100 * light + n, 62 * light + n];
+    const diamond = Math.abs((x % 20) - 10) + Math.abs((y % 20) - 10) < 5;
+    return (d < 5 ? [170, 40, 50] : d < 10 ? [226, 222, 214] : diamond ? [40, 60, 140] : [200, 160, 60]).map((v) => v * light + n);
+  }, [40, 110, 60]],
   ['carpet', shirt, (next) => () => {
     const n = (next() - 0.5) * 70;
     return [150 + n, 120 + n, 90 + n];
@@ -139,14 +161,7 @@ test('the cut-out finds the garment on backgrounds of every kind', () => {
 
 // Cut-outs the cut itself can tell are likely wrong, and one it can tell is right: the picture,
 // strokes, whether the cut is right (IoU ≥ 0.95, else below 0.90) and whether it is doubtful.
-// The shirt's outline curves, as a garment's does: a long straight one is a rug's or a board's.
 const bar = (x) => x >= 200 && x < 230;
-const curvedShirt = (x, y) => ((x - 115) / 42) ** 2 + ((y - 100) / 62) ** 2 <= 1 ||
-  [[-1, 80], [1, 150]].some(([side, cx]) => {
-    const u = (x - cx) * Math.cos(side * 0.6) + (y - 62) * Math.sin(side * 0.6);
-    const v = -(x - cx) * Math.sin(side * 0.6) + (y - 62) * Math.cos(side * 0.6);
-    return (u / 34) ** 2 + (v / 14) ** 2 <= 1;
-  });
 const DOUBT_CASES = [
   ['a clean cut-out of a shirt on a plain floor', curvedShirt, () => [236, 232, 224], [30, 40, 110], [], true, false],
   ['a rug lying on the floor, kept with the garment', shirt,
@@ -159,10 +174,15 @@ const DOUBT_CASES = [
     () => [236, 232, 224], [150, 30, 60], [], true, false],
   ['a board of another wood, running off the top of the frame, kept beside the shirt', curvedShirt,
     (x, y) => (x > 196 && x < 222 && y < 150 ? [120, 80, 52] : [196, 156, 108]), [30, 40, 110], [], false, true],
-  ['strips of a rug\'s border kept beside the shirt', curvedShirt, (x, y) => {
+  ['a rug\'s border strips beside the shirt, taken away with the floor', curvedShirt, (x, y) => {
     const light = 1 + 0.25 * (x / W) - 0.1 * (y / H);
     const inRug = x >= 30 && y >= 14;
     return (!inRug ? [200, 190, 170] : x < 38 || y < 22 ? [170, 40, 50] : [60, 110, 150]).map((v) => v * light);
+  }, [240, 200, 60], [], true, false],
+  ['a winding strip of another colour kept beside the shirt', curvedShirt, (x, y) => {
+    const light = 1 + 0.25 * (x / W) - 0.1 * (y / H);
+    const strip = y > 16 && y < 166 && Math.abs(x - 208 - 10 * Math.sin(y / 14)) < 6;
+    return (strip ? [170, 40, 50] : [200, 190, 170]).map((v) => v * light);
   }, [240, 200, 60], [], false, true],
   ['the same with its part beyond the shirt taken away by a Remove stroke', curvedShirt, (x, y) => (bar(x) ? [30, 40, 110] : [236, 232, 224]), [30, 40, 110],
     [{ keep: false, size: 16, points: [215, 0, 215, 179] }], true, false],
