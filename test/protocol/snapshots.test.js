@@ -162,9 +162,9 @@ describe('listing and pruning snapshots', () => {
     // Ten dailies in June 2020, each naming a photo of its own: besides today's, the six newest
     // stay for their days (and weeks 23 and 24 and June for theirs), the first four go.
     const snapshots = {};
-    const photos = { 'stray.png': PNG, 'readme.txt': 'not a photo', 'shared.png': PNG };
+    const photos = { 'stray.png': PNG, 'readme.txt': 'not a photo', 'common.png': PNG };
     for (let day = 1; day <= 10; day += 1) {
-      snapshots[`2020-06-${pad2(day)}T120000.json`] = doc([{ id: 'a', photo: `ph${day}` }, { id: 'b', photo: 'shared' }]);
+      snapshots[`2020-06-${pad2(day)}T120000.json`] = doc([{ id: 'a', photo: `ph${day}` }, { id: 'b', photo: 'common' }]);
       photos[`ph${day}.jpg`] = JPEG;
     }
     snapshots['notes.txt'] = 'mine';
@@ -176,7 +176,7 @@ describe('listing and pruning snapshots', () => {
     const kept = [5, 6, 7, 8, 9, 10].map((day) => `2020-06-${pad2(day)}T120000.json`);
     assert.deepEqual(listing(path.join(backups, 'snapshots')), [...kept, `${taken.value.id}.json`, 'notes.txt'].sort());
     assert.deepEqual(listing(path.join(backups, 'photos')),
-      ['ph10.jpg', 'ph5.jpg', 'ph6.jpg', 'ph7.jpg', 'ph8.jpg', 'ph9.jpg', 'readme.txt', 'shared.png']);
+      ['common.png', 'ph10.jpg', 'ph5.jpg', 'ph6.jpg', 'ph7.jpg', 'ph8.jpg', 'ph9.jpg', 'readme.txt']);
   });
 
   it('deletes every snapshot and every kept photo on request, and nothing else', async () => {
