@@ -161,6 +161,18 @@ std::optional<WardrobeReader> readWardrobe(std::string_view text) {
   });
 }
 
+bool savable(const WardrobeReader& reader) {
+  return reader.topIsObject && reader.appOk && reader.versionOk && reader.itemsOk;
+}
+
+// The reader's summary, each photo named once, in ascending order.
+WardrobeSummary summaryOf(WardrobeReader&& reader) {
+  auto& ids = reader.summary.photoIds;
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return std::move(reader.summary);
+}
+
 }  // namespace
 
 bool isWellFormedJson(std::string_view text) {
@@ -169,14 +181,17 @@ bool isWellFormedJson(std::string_view text) {
 
 bool passesSaveCheck(std::string_view text) {
   const auto reader = readWardrobe(text);
-  return reader && reader->topIsObject && reader->appOk && reader->versionOk && reader->itemsOk;
+  return reader && savable(*reader);
 }
 
 std::optional<WardrobeSummary> summarizeWardrobe(std::string_view text) {
   auto reader = readWardrobe(text);
   if (!reader || !reader->topIsObject) return std::nullopt;
-  auto& ids = reader->summary.photoIds;
-  std::sort(ids.begin(), ids.end());
-  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-  return std::move(reader->summary);
+  return summaryOf(std::move(*reader));
+}
+
+std::optional<WardrobeSummary> summarizeSavedWardrobe(std::string_view text) {
+  auto reader = readWardrobe(text);
+  if (!reader || !savable(*reader)) return std::nullopt;
+  return summaryOf(std::move(*reader));
 }

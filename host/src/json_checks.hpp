@@ -26,3 +26,6 @@ struct WardrobeSummary {
 // The summary of a well-formed document (`items` or `looks` that are no arrays count none);
 // nothing when `text` is not one well-formed JSON text whose top level is an object.
 std::optional<WardrobeSummary> summarizeWardrobe(std::string_view text);
+
+// The summary of a document that passes the save check, read in one pass; nothing otherwise.
+std::optional<WardrobeSummary> summarizeSavedWardrobe(std::string_view text);

@@ -159,8 +159,8 @@ std::vector<SnapshotRecord> listSnapshots(const SnapshotPlace& place) {
   std::vector<SnapshotRecord> records;
   for (auto& id : ids) {
     const auto text = readFile(snapshotFile(place, id));
-    if (!text || !text.value() || !passesSaveCheck(**text)) continue;
-    if (const auto summary = summarizeWardrobe(**text)) records.push_back(recordOf(std::move(id), *summary));
+    if (!text || !text.value()) continue;
+    if (const auto summary = summarizeSavedWardrobe(**text)) records.push_back(recordOf(std::move(id), *summary));
   }
   return records;
 }

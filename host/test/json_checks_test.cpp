@@ -32,7 +32,11 @@ TEST(SaveCheck, LooksAtAppVersionAndItemsOnly) {
       {"", false},
       {"null", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(passesSaveCheck(c.document), c.passes) << c.document;
+  for (const auto& c : cases) {
+    EXPECT_EQ(passesSaveCheck(c.document), c.passes) << c.document;
+    // The snapshot list's one-pass reading keeps exactly the documents the save check passes.
+    EXPECT_EQ(summarizeSavedWardrobe(c.document).has_value(), c.passes) << c.document;
+  }
 }
 
 TEST(SaveCheck, ToleratesTheLoneSurrogatesABrowserWrites) {
