@@ -499,13 +499,13 @@
     locks,
     parts,
     save, flush, deleteAfterSave, fewAtOnce, replaceDocument, replaceStored,
-    banner, toast, openDialog, confirmBox, promptBox, dateBox, dialogOpen,
+    banner, toast, openDialog, confirmBox, promptBox, dateBox,
     pictures, pictureOf, fullPicture, isCut,
     go, renderAll, renderNet,
-    h, $, WD, WDL, MO, MOL, pad, iso, parse, addDays, monday, todayStr, fmtShort, fmtLong, uid, icon, iconEl,
+    h, $, WD, WDL, MO, pad, iso, parse, addDays, monday, todayStr, fmtShort, fmtLong, uid, icon, iconEl,
     items, byId, unit, currency, money, has, catLabel, occLabel, layoutDef, familyHex, familyLabel, fmtT,
     plural, listText, messageOf, cancelled, newSeed,
-    planFor, piecesOf, inWash, forecastFor, weatherSource, weatherFor, weekUsage, occasionFor, describe, suggestFor,
+    planFor, piecesOf, inWash, forecastFor, weatherSource, weatherFor, occasionFor, describe, suggestFor,
   };
 
   /**

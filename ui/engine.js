@@ -1313,6 +1313,10 @@
     cleanWeather,
     rng,
     daysBetween,
+    isCalendarDay,
+    noonOf,
+    keyOfNoon,
+    TRIP_DAYS,
     lookFaults,
     pieceScore,
   };

@@ -740,6 +740,11 @@
     return window.QuenGarmentKind.guess(readPixels(canvas));
   }
 
+  /** The small fingerprint of a picture (its shape and colours), which finds the same piece's photo added again. */
+  function fingerprint(canvas) {
+    return window.QuenLookAlike.of(readPixels(canvas));
+  }
+
   /** As encode, as a Blob, without holding up the page (a worker's canvas has only this way). */
   function encodeBlob(canvas, transparent) {
     const type = transparent ? 'image/png' : 'image/jpeg';
@@ -768,7 +773,7 @@
   } else {
     window.QuenImaging = Object.freeze({
       ready, loadImage, loadPhoto, toCanvas, liftBackground, liftBackgroundSliced, cutout, warmUp, readColours, guessCategory,
-      encode, encodeBlob,
+      fingerprint, encode, encodeBlob,
     });
   }
 })();

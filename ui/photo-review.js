@@ -35,8 +35,7 @@
       await between();
       const categories = QuenImaging.guessCategory(canvas);
       await between();
-      const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
-      const print = window.QuenLookAlike.of(pixels);
+      const print = QuenImaging.fingerprint(canvas);
       await between();
       const [photo, original] = await Promise.all([QuenImaging.encodeBlob(canvas, cut), QuenImaging.encodeBlob(base, false)]);
       return {

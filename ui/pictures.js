@@ -144,19 +144,12 @@
       canvas.toBlob((blob) => (blob ? resolve(blob) : reject(new Error('The picture could not be encoded.'))), type, SMALL_QUALITY);
     });
 
-    const blobDataUrl = (blob) => new Promise((resolve, reject) => {
-      const reader = new FileReader();
-      reader.onload = () => resolve(reader.result);
-      reader.onerror = () => reject(reader.error);
-      reader.readAsDataURL(blob);
-    });
-
     /** Makes and stores the small version of a picture (a browser that writes no WebP keeps PNG); whether the store took it. */
     async function makeSmall(smallId, picture, transparent) {
       const canvas = imaging.toCanvas(picture, SMALL_SIDE, 0);
       const blob = await canvasBlob(canvas, transparent ? 'image/webp' : 'image/jpeg');
       // Shown this time even if the store refuses it; it is made again on the next need.
-      const stored = await store.putPhoto(smallId, await blobDataUrl(blob)).then(() => true, () => false);
+      const stored = await store.putPhoto(smallId, await store.blobToDataUrl(blob)).then(() => true, () => false);
       return { blob, stored };
     }
 

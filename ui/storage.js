@@ -2,7 +2,7 @@
 // script runs: a native bridge of another platform's shell, the Vestrolande desktop host (when
 // the host has written its token into the page), or the browser's own database. All of them
 // answer the same operations with the same results, so the interface is written once.
-// The module also holds the page-side file chores: download, file pick, data URL to blob.
+// The module also holds the page-side file chores: download, file pick, data URLs to blobs and back.
 (function () {
   'use strict';
 
@@ -49,6 +49,15 @@
     const bytes = new Uint8Array(binary.length);
     for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
     return new Blob([bytes], { type });
+  }
+
+  function blobToDataUrl(blob) {
+    return new Promise((resolve, reject) => {
+      const reader = new FileReader();
+      reader.onload = () => resolve(reader.result);
+      reader.onerror = () => reject(new Error('A picture could not be read back.'));
+      reader.readAsDataURL(blob);
+    });
   }
 
   function pageRoot() {
@@ -109,7 +118,7 @@
     return pickFile(BACKUP_ACCEPT);
   }
 
-  const chores = { today, dataUrlToBlob, download, pickFile };
+  const chores = { today, dataUrlToBlob, blobToDataUrl, download, pickFile };
 
   // ---- Native bridge of another platform's shell ----
 

@@ -9,7 +9,7 @@
   const engine = inNode ? require('./engine.js') : root.QuenEngine;
   const insights = inNode ? require('./insights.js') : root.QuenInsights;
 
-  const MAX_DAYS = 21;
+  const MAX_DAYS = engine.TRIP_DAYS;
   const DEFAULT_MAX_WEARS = 2;
   // Pieces worn next to the skin: each on at most `maxWears` days, never on two days running.
   const ROTATING = ['top', 'knit', 'dress'];
@@ -32,7 +32,6 @@
   const ROUNDS = 4;
   const JITTER = 1.6;
   const DAY_MS = 86400000;
-  const DATE_KEY = /^(\d{4})-(\d{2})-(\d{2})$/;
 
   const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
   // Outerwear but the lightest (a rain shell folds small), and the warmest shoes (there is no
@@ -47,18 +46,9 @@
 
   // ---- Days ----
 
-  function noonOf(key) {
-    const m = typeof key === 'string' ? DATE_KEY.exec(key) : null;
-    if (!m) return NaN;
-    const ms = Date.UTC(Number(m[1]), Number(m[2]) - 1, Number(m[3]), 12);
-    return keyOf(ms) === key ? ms : NaN;
-  }
-
-  function keyOf(ms) {
-    const d = new Date(ms);
-    const pad = (n, width) => String(n).padStart(width, '0');
-    return pad(d.getUTCFullYear(), 4) + '-' + pad(d.getUTCMonth() + 1, 2) + '-' + pad(d.getUTCDate(), 2);
-  }
+  // Noon UTC of a real calendar day, NaN for anything else (a 30 February too).
+  const noonOf = (key) => (engine.isCalendarDay(key) ? engine.noonOf(key) : NaN);
+  const keyOf = engine.keyOfNoon;
 
   /**
    * The days from `first` to `last`, each with its default occasion: travel on the first and the

@@ -10,7 +10,7 @@ const MEMBERS = ['CATEGORIES', 'CATEGORY_IDS', 'LAYOUTS', 'LAYOUT_IDS', 'OCCASIO
   'FAMILY_IDS', 'PRESETS', 'SLOT_ORDER', 'hexToRgb', 'rgbToHex', 'rgbToHsl', 'familyOf', 'isNeutral', 'harmony',
   'analyseWeather', 'manualWeather', 'describeCode', 'suggest', 'describeLook', 'lookName', 'stylistNotes',
   'formatTemp', 'warmthOf', 'canStyle', 'sortSlots', 'paletteOf', 'validate', 'emptyState', 'cleanWeather', 'rng',
-  'daysBetween', 'lookFaults', 'pieceScore'];
+  'daysBetween', 'isCalendarDay', 'noonOf', 'keyOfNoon', 'TRIP_DAYS', 'lookFaults', 'pieceScore'];
 const source = fs.readFileSync(path.join(__dirname, '../../ui/engine.js'), 'utf8');
 
 test('the engine publishes its members in order, unfrozen through module.exports', () => {

@@ -235,20 +235,18 @@
       Object.assign(pd, { canvas, cut });
       $('lift-note').textContent = note;
       // A new photo's category is guessed from what it shows, until the user chooses one.
-      if (pd.mode === 'new' && !pd.catTouched) {
+      const guessing = pd.mode === 'new' && !pd.catTouched;
+      if (guessing) {
         pd.cat = QuenImaging.guessCategory(canvas)[0];
         if (!pd.warmthTouched) pd.warmth = DEFAULT_WARMTH[pd.cat];
-        renderPieceFields();
       }
       syncBrushTools();
       // While painting, the picture to paint on is the preview; the cut-out's own picture waits
       // until the brush is put down.
       if (pd.brush) drawTouch();
       else showPreview();
-      if (!pd.colorsTouched) {
-        pd.colors = QuenImaging.readColours(canvas, cut);
-        renderPieceFields();
-      }
+      if (!pd.colorsTouched) pd.colors = QuenImaging.readColours(canvas, cut);
+      if (guessing || !pd.colorsTouched) renderPieceFields();
       autoName();
     }
 
@@ -620,7 +618,7 @@
       item.photo = photoId;
       item.original = originalId;
       item.cutout = cut;
-      item.print = fingerprintOf(canvas);
+      item.print = QuenImaging.fingerprint(canvas);
     }
 
     async function deletePiece() {
@@ -688,12 +686,6 @@
       });
     }
 
-    /** The small fingerprint of a picture, which finds the same piece's photo added again. */
-    function fingerprintOf(canvas) {
-      // Loaded with the cut-out, which has made the picture by now.
-      return window.QuenLookAlike.of(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height));
-    }
-
     /** The name a piece is given until the user types one: "Navy top". */
     function proposedName(colors, category) {
       const family = colors[0] ? familyLabel(colors[0].family) : '';
@@ -701,7 +693,7 @@
     }
 
     return {
-      bind, warm: warmCutout, addFiles, editPiece, reviewPiece, storePictures, proposedName, fingerprintOf, DEFAULT_WARMTH,
+      bind, warm: warmCutout, addFiles, editPiece, reviewPiece, storePictures, proposedName, DEFAULT_WARMTH,
       WARMTH_LABELS,
     };
   }

@@ -3,7 +3,7 @@
 (function () {
   'use strict';
 
-  const { QuenEngine, QuenImaging, QuenPhotoReview } = window;
+  const { QuenEngine, QuenImaging, QuenPhotoReview, QuenStore } = window;
 
   const BATCH_LIMIT = 100;
   const MAX_WORKERS = 8;
@@ -11,7 +11,7 @@
   function start(shell) {
     const { save, fewAtOnce, toast, confirmBox, openDialog, pictures, renderAll, h, $, uid, occLabel,
       familyHex, familyLabel, plural, messageOf } = shell;
-    const { reviewPiece, storePictures, proposedName, fingerprintOf, DEFAULT_WARMTH, WARMTH_LABELS } = shell.parts.editor;
+    const { reviewPiece, storePictures, proposedName, DEFAULT_WARMTH, WARMTH_LABELS } = shell.parts.editor;
 
     // The batch on show; a new one replaces it. Each card: { file, el, state ('working', 'ready'
     // or 'failed'), error, picked, fields, named, warmthSet, review, url, saveError, doubtful,
@@ -173,7 +173,7 @@
       for (const piece of waiting) {
         try {
           const img = await QuenImaging.loadImage(await shell.fullPicture(piece));
-          madePrints.set(piece.photo, fingerprintOf(QuenImaging.toCanvas(img, 1000, 0)));
+          madePrints.set(piece.photo, QuenImaging.fingerprint(QuenImaging.toCanvas(img, 1000, 0)));
         } catch {
           // A photo that does not load is compared with nothing.
         }
@@ -448,7 +448,7 @@
       // Looked at and touched up by hand, the cut-out is no longer in doubt.
       Object.assign(card, {
         fields: kept.fields, named: true, warmthSet: true, saveError: '', url: URL.createObjectURL(photo), doubtful: false,
-        review: { ...card.review, cut: kept.cut, photo, original, print: fingerprintOf(kept.canvas) },
+        review: { ...card.review, cut: kept.cut, photo, original, print: QuenImaging.fingerprint(kept.canvas) },
       });
       updateCard(card);
       renderBar();
@@ -456,17 +456,10 @@
 
     // ---- Adding: every photo stored as the editor stores one, then one write of the document ----
 
-    const dataUrlOf = (blob) => new Promise((resolve, reject) => {
-      const reader = new FileReader();
-      reader.onload = () => resolve(reader.result);
-      reader.onerror = () => reject(new Error('A picture could not be read back.'));
-      reader.readAsDataURL(blob);
-    });
-
     /** Stores a card's photo, original and small version; gives the piece, or throws with the reason. */
     async function storeCard(card, wardrobe) {
       const { review, fields } = card;
-      const [photo, original] = await Promise.all([dataUrlOf(review.photo), dataUrlOf(review.original)]);
+      const [photo, original] = await Promise.all([QuenStore.blobToDataUrl(review.photo), QuenStore.blobToDataUrl(review.original)]);
       const { photoId, originalId } = await storePictures(photo, original, wardrobe);
       // A small version that could not be stored is made again when it is first shown.
       await createImageBitmap(review.photo).then((bitmap) => pictures.storeSmall(photoId, bitmap, review.cut)

@@ -12,7 +12,7 @@
     '(Export backup, bottom left), so that it is safe if this browser\'s data is cleared.';
 
   function start(shell) {
-    const { save, toast, banner, confirmBox, h, $, pad, fmtShort, plural, messageOf, cancelled } = shell;
+    const { save, toast, banner, confirmBox, h, $, pad, iso, fmtShort, plural, messageOf, cancelled } = shell;
     const hosted = () => typeof QuenStore.listSnapshots === 'function';
 
     let listed = null;        // the snapshots last listed, newest first; null until listed
@@ -26,10 +26,9 @@
     }
 
     /** "Wed 30 Dec 2026 at 18:04", in local time, for a moment kept in the document. */
-    function momentText(iso) {
-      const date = new Date(iso);
-      const day = `${date.getFullYear()}-${pad(date.getMonth() + 1, 2)}-${pad(date.getDate(), 2)}`;
-      return `${fmtShort(day)} ${date.getFullYear()} at ${pad(date.getHours(), 2)}:${pad(date.getMinutes(), 2)}`;
+    function momentText(stamp) {
+      const date = new Date(stamp);
+      return `${fmtShort(iso(date))} ${date.getFullYear()} at ${pad(date.getHours(), 2)}:${pad(date.getMinutes(), 2)}`;
     }
 
     // ---- The panel ----
@@ -171,7 +170,7 @@
       const { state } = shell;
       if (hosted() || QuenStore.kind === 'memory' || !state.items.some((piece) => !piece.sample)) return;
       const now = Date.now();
-      const since = (iso) => (iso ? now - Date.parse(iso) : Infinity);
+      const since = (stamp) => (stamp ? now - Date.parse(stamp) : Infinity);
       const first = Math.min(...state.items.map((piece) => Date.parse(piece.created)).filter(Number.isFinite));
       const unsaved = state.settings.backupExported ? since(state.settings.backupExported) : now - first;
       if (unsaved < WEEK || since(state.settings.backupReminded) < WEEK || $('banner').hidden === false) return;

@@ -578,7 +578,7 @@
       if (!from) return 'Choose the first day of the trip.';
       if (!to) return 'Choose the last day of the trip.';
       if (to < from) return `The last day comes before the first: choose a last day on or after ${fmtShort(from)}.`;
-      const length = Math.round((parse(to) - parse(from)) / 86400000) + 1;
+      const length = QuenEngine.daysBetween(to, from) + 1;
       if (length > QuenTrips.MAX_DAYS) {
         return `A trip lasts at most ${QuenTrips.MAX_DAYS} days, and this one has ${length}: ` +
           `choose a last day by ${fmtShort(addDays(from, QuenTrips.MAX_DAYS - 1))}.`;
@@ -590,7 +590,7 @@
     function moveFirstDay() {
       const from = $('trip-from').value;
       const to = $('trip-to').value;
-      if (from && formFrom && to) $('trip-to').value = addDays(to, Math.round((parse(from) - parse(formFrom)) / 86400000));
+      if (from && formFrom && to) $('trip-to').value = addDays(to, QuenEngine.daysBetween(from, formFrom));
       if (from) formFrom = from;
       renderForm();
     }
