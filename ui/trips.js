@@ -30,6 +30,12 @@
   const FRESH = { top: 3, knit: 2, bottom: 2, dress: 2, outer: 2, shoes: 2, bag: 1, accessory: 2 };
   // Rounds over all days, each day restyled against the others; fewer when nothing changes.
   const ROUNDS = 4;
+  // The days are styled one after another, so the first days' pieces steer the rest; the plan
+  // is made again from other seeds while pieces times days stay within this much work (four
+  // plans of 14 days from 40 pieces, one from 300), and the best of them is kept.
+  const RESTART_WORK = 2240;
+  const MOST_STARTS = 4;
+  const START_SEED_STEP = 104729;
   const JITTER = 1.6;
   const DAY_MS = 86400000;
 
@@ -101,13 +107,14 @@
    * the suitcase weighed against what it adds to the look, and a bulky piece packed anyway
    * preferred on the first and last day, when it travels worn; days are restyled against each
    * other until none changes, then shared pieces worn on one or two days are tried out of the
-   * suitcase, and at last every packed piece, its days dressed from what stays packed. Locked
-   * pieces are packed whatever the looks, so they cost nothing and are worn wherever they
-   * suit. `pack` is every piece of every day's look, each once, and the locked pieces that no
-   * day wears, in category order. A day that no look fits (near its warmth, with
-   * what its weather asks) gets the best look the engine gives it anyway; a day the rotation of
-   * tops leaves without any look wears the least worn ones again; a day with no look at all gets
-   * an empty list.
+   * suitcase, and at last every packed piece, its days dressed from what stays packed. A small
+   * trip is planned from a few seeds and the best plan kept. Locked pieces are packed whatever
+   * the looks, so they cost nothing and are worn wherever they suit. `pack` is every piece of
+   * every day's look, each once, and the locked pieces that no day wears, in category order. A
+   * day that no look fits (near its warmth, with what its weather asks, in rain-friendly shoes
+   * when wet and the trip has some) gets the best look the engine gives it anyway; a day the
+   * rotation of tops leaves without any look wears the least worn ones again; a day with no look
+   * at all gets an empty list.
    */
   function plan(options) {
     const opts = isObject(options) ? options : {};
@@ -116,10 +123,23 @@
     const pieces = tripPieces(opts.items, days.length ? days[0].date : '', lockedIds);
     const maxWears = Number.isInteger(opts.maxWears) && opts.maxWears >= 1 ? opts.maxWears : DEFAULT_MAX_WEARS;
     const seed = Number.isFinite(opts.seed) ? opts.seed : 1;
-    const planner = makePlanner(pieces, days, lockedIds, maxWears, seed);
-    planner.run();
-    return planner.result();
+    // Seed 0 keeps the pieces' pure order, which has a single plan.
+    const work = Math.max(1, pieces.length * days.length);
+    const starts = seed === 0 ? 1 : Math.max(1, Math.min(MOST_STARTS, Math.floor(RESTART_WORK / work)));
+    let best = null;
+    for (let k = 0; k < starts; k++) {
+      const planner = makePlanner(pieces, days, lockedIds, maxWears, seed + k * START_SEED_STEP);
+      planner.run();
+      const worth = planner.worth();
+      if (!best || outranks(worth, best.worth)) best = { planner, worth };
+    }
+    return best.planner.result();
   }
+
+  // Plans compared: fewer days breaking the rotation, then fewer days missed, then the looks'
+  // scores less the suitcase's cost, counted as in the planner's last trade.
+  const outranks = (a, b) => a.broken !== b.broken ? a.broken < b.broken
+    : a.missed !== b.missed ? a.missed < b.missed : a.value > b.value + 1e-9;
 
   function makePlanner(pieces, days, lockedIds, maxWears, seed) {
     const n = pieces.length;
@@ -188,11 +208,25 @@
       }, extra)).map((look) => look.items.map((p) => indexOf.get(p.id)));
     }
 
-    // How far a look misses its day: the engine's faults first, then the warmth beyond the slack.
+    // Shoes that are not rain-friendly on a wet day whose own best pair keeps the rain out: the
+    // score weighs them lightly, but nobody wants wet feet to save a pair in the suitcase. A look
+    // they spoil does not fit its day, yet any warmth farther from the target misses it more.
+    const WET_FEET = 1e-3;
+    const shoes = pieces.filter((p) => p.category === 'shoes');
+    const dryFeet = days.map((day) => {
+      const wx = engine.analyseWeather(day.weather);
+      if (!(wx.rainy || wx.snowy) || !shoes.length) return false;
+      const score = (p) => engine.pieceScore(p, day);
+      return shoes.reduce((best, p) => (score(p) > score(best) ? p : best)).rain;
+    });
+    const wetFeet = (items, d) => (dryFeet[d] && items.some((p) => p.category === 'shoes' && !p.rain) ? WET_FEET : 0);
+
+    // How far a look misses its day: the engine's faults first, then the warmth beyond the slack
+    // and wet feet.
     const misses = (look, d) => {
       const items = look.map((i) => pieces[i]);
       const faults = look.length ? engine.lookFaults(items, { weather: days[d].weather, pieces }).length : 1;
-      return faults * 100 + Math.max(0, Math.abs(engine.warmthOf(items) - days[d].target) - WARMTH_SLACK);
+      return faults * 100 + Math.max(0, Math.abs(engine.warmthOf(items) - days[d].target) - WARMTH_SLACK) + wetFeet(items, d);
     };
     const fits = (look, d) => misses(look, d) === 0;
 
@@ -362,7 +396,19 @@
       };
     }
 
-    return { run, result };
+    function worth() {
+      let broken = 0;
+      let missed = 0;
+      let value = -PACKED_WEIGHT * suitcaseCost();
+      for (let d = 0; d < count; d++) {
+        if (breaksRotation(d)) broken++;
+        missed += misses(looks[d], d);
+        value += lookScore(looks[d], d);
+      }
+      return { broken, missed, value };
+    }
+
+    return { run, result, worth };
   }
 
   /**

@@ -114,13 +114,19 @@ test('plan: a table of trips, each day a look the engine accepts, the suitcase i
       assert.deepEqual(r.days.map((d) => d.itemIds.includes('cardigan')), [true, false, true]);
     }],
   ];
-  for (const [what, options, holds] of cases) {
-    const input = Object.assign({ items: WARDROBE, seed: 3 }, options);
+  for (const [name, options, holds] of cases) for (const seed of [1, 2, 3, 4, 5]) {
+    const what = `${name}, seed ${seed}`;
+    const input = Object.assign({ items: WARDROBE, seed }, options);
     const result = trips.plan(input);
     const check = checkPlan(input, result);
     assert.deepEqual(check.faults, [], what);
     assert.deepEqual(check.repeats, [], what + ': no top repeated');
-    holds(result);
+    try {
+      holds(result);
+    } catch (error) {
+      error.message = `${what}: ${error.message}`;
+      throw error;
+    }
     assert.deepEqual(trips.plan(input), result, what + ': the same seed gives the same plan');
     // Fewer pieces than the days' own best looks together, each looked for alone.
     const own = new Set(input.days.flatMap((day, i) => engine.suggest({
