@@ -5,9 +5,11 @@
 //   the suitcase (`pack`) against the pieces that the days' own best looks use together
 //   (`suggest`, count 1, each day alone, with a fresh seed each day as the week planner draws
 //   one; and, harder to beat, with the trip's one seed on every day), target at most 60 %;
-//   how many trips above 60 % no suitcase could bring below it (a top or dress for every two
+//   how many trips above 60 % no suitcase could bring below it: a top or dress for every two
 //   days, one pair of shoes, one coat when a day needs one and one bottom when the dresses
-//   cannot dress every day are already above);
+//   cannot dress every day are already above; and, when `scripts/install.sh bench` installed
+//   the solver, the least suitcase of any plan whose days meet the looks' rules, found exactly
+//   (bench/support/least-suitcase.js), is above;
 //   what the smaller suitcase costs the looks: the engine's score of each day's best look from
 //   all pieces less that of the best look from the planned look's own pieces (seed 0), mean;
 //   what the days' looks break (the engine's check of a look, warmth, the rotation of tops and
@@ -22,6 +24,7 @@ const trips = require('../ui/trips.js');
 const { generatedWardrobe } = require('./support/generated-wardrobe.js');
 const { generatedTrip } = require('./support/generated-trip.js');
 const { checkPlan } = require('../test/unit/support/trip-check.js');
+const exact = require('./support/least-suitcase.js');
 
 const runs = Number(process.argv[2]) || 25;
 const SIZES = [40, 80, 150, 300];
@@ -67,10 +70,23 @@ function leastSuitcase(items, days) {
   return Math.ceil(days.length / 2) + (count('shoes') ? 1 : 0) + (needsOuter && count('outer') ? 1 : 0) + (needsBottom ? 1 : 0);
 }
 
+// The least suitcase of any plan, checked as the planner's plans are: null without the solver.
+async function exactLeast(items, days) {
+  const found = await exact.leastSuitcase(items, days, { slack: trips.WARMTH_SLACK });
+  if (!found) return null;
+  if (found.least === null) return { least: null, status: found.status };
+  const loose = (f) => f.kind === 'warmth' && found.loose.includes(f.date);
+  const faults = checkPlan({ items, days }, found.plan).faults.filter((f) => !loose(f));
+  if (faults.length || found.plan.pack.length !== found.least) {
+    throw new Error(`the least suitcase's plan fails the check: ${JSON.stringify(faults)}`);
+  }
+  return found;
+}
+
 const median = (list) => list.slice().sort((a, b) => a - b)[Math.floor(list.length / 2)];
 const pct = (x) => (100 * x).toFixed(0).padStart(4) + ' %';
 
-function measureSet(set) {
+async function measureSet(set) {
   const rows = [];
   const faults = {};
   let far = 0;
@@ -90,11 +106,14 @@ function measureSet(set) {
           far += check.far.length;
           repeats += check.repeats.length;
           dayCount += length;
-          rows.push({
+          const row = {
             size, length, pack: result.pack.length, givenUp: scoreGivenUp(items, days, result), least: leastSuitcase(items, days),
             fresh: ownLooksUnion(items, days, (i) => seed * 31 + i + 1),
             same: ownLooksUnion(items, days, () => seed),
-          });
+          };
+          // Solved only where it tells: the trips above 60 %.
+          if (row.pack / row.fresh > 0.6) row.exact = await exactLeast(items, days);
+          rows.push(row);
         }
       }
     }
@@ -122,6 +141,16 @@ function report(set, m) {
   const over = m.rows.filter((r) => r.pack / r.fresh > 0.6);
   console.log(`  of the ${over.length} trips above 60 %, ${over.filter((r) => r.least / r.fresh > 0.6).length} could not be below it: ` +
     'even the least suitcase is above');
+  if (over.some((r) => r.exact === null)) console.log('  (the solver is not installed: scripts/install.sh bench)');
+  else if (over.length) {
+    const solved = over.filter((r) => r.exact.least !== null);
+    const beyond = solved.filter((r) => r.exact.least / r.fresh > 0.6).length;
+    const gap = solved.map((r) => r.pack - r.exact.least);
+    console.log(`  exactly: ${beyond} of them could not be below it, whatever the looks; ` +
+      `their suitcases hold ${sum(gap)} pieces more than the least in all (most ${Math.max(...gap)} on one trip)` +
+      (solved.length < over.length ? `; ${over.length - solved.length} with no such plan (` +
+        `${over.filter((r) => r.exact.least === null).map((r) => r.exact.status).join(', ')})` : ''));
+  }
   for (const length of LENGTHS) line(`${length} days`, m.rows.filter((r) => r.length === length));
   for (const size of SIZES) line(`${size} pieces`, m.rows.filter((r) => r.size === size));
   const kinds = Object.keys(m.faults);
@@ -149,5 +178,7 @@ function timing() {
 }
 
 console.log(`load average ${os.loadavg().map((x) => x.toFixed(2)).join(', ')} on ${os.cpus().length} cores`);
-for (const set of SETS) report(set, measureSet(set));
-timing();
+(async () => {
+  for (const set of SETS) report(set, await measureSet(set));
+  timing();
+})();

@@ -4,8 +4,9 @@
 #   scripts/install.sh app    what building and running the app needs
 #   scripts/install.sh test   that, and everything the tests and benchmarks need
 #   scripts/install.sh bench  that, and the peers some benchmarks compare against (OpenCV's GrabCut,
-#                             a background-removal model) and the textures the cut-out's
-#                             composites are drawn on
+#                             a background-removal model), the textures the cut-out's
+#                             composites are drawn on, and the solver that finds a trip's
+#                             least suitcase
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -54,10 +55,12 @@ fi
 # The cut-out benchmark's second peer, a background-removal model run with onnxruntime-node, in
 # a folder of its own: it is no dependency of the app nor of the tests. Its install scripts would
 # fetch image libraries it is not asked to use, so they do not run.
+# The trips benchmark's mixed-integer solver (HiGHS compiled to WebAssembly), likewise apart.
 if [ "$purpose" = bench ]; then
-  peer=bench/ml-peer
-  if [ ! -f "$peer/node_modules/.package-lock.json" ] || ! cmp -s "$peer/package-lock.json" "$peer/node_modules/.vestrolande-lock"; then
-    (cd "$peer" && npm ci --ignore-scripts --no-audit --no-fund)
-    cp "$peer/package-lock.json" "$peer/node_modules/.vestrolande-lock"
-  fi
+  for peer in bench/ml-peer bench/least-suitcase; do
+    if [ ! -f "$peer/node_modules/.package-lock.json" ] || ! cmp -s "$peer/package-lock.json" "$peer/node_modules/.vestrolande-lock"; then
+      (cd "$peer" && npm ci --ignore-scripts --no-audit --no-fund)
+      cp "$peer/package-lock.json" "$peer/node_modules/.vestrolande-lock"
+    fi
+  done
 fi
