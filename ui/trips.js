@@ -15,25 +15,29 @@
   const ROTATING = ['top', 'knit', 'dress'];
   // How far a look's warmth may stand from the day's target and still be near it.
   const WARMTH_SLACK = 3;
-  // The points of a day's look score that one more piece in the suitcase must be worth, and
-  // what a bulky piece, packed anyway, earns on a travel day by being worn for the journey.
-  const PIECE_COST = 2;
+  // The planner's trades of the looks' scores against the suitcase. `pieceCost`: the points of a
+  // day's look score that one more piece in the suitcase must be worth. `packedWeight`: once
+  // every day has its look, the suitcase's cost counts this many times over, since a day styled
+  // alone pays only `pieceCost` for a new piece, as later days may share it, but once all are
+  // dressed a piece the others can stand in for is one the trip does without. `mostLost`: the
+  // most any one day's look may lose to that. Chosen on generated trips; any steeper, and looks
+  // begin to pair evening heels with shorts, or sneakers with an evening blouse, to save a pair.
+  const TRADE = { pieceCost: 2, packedWeight: 3, mostLost: 5 };
+  const STEEP_TRADE = { pieceCost: 3, packedWeight: 3, mostLost: 5 };
+  // A suitcase should hold at most this share of the pieces that the days' own best looks,
+  // each looked for alone, would take together; above it, the steep trade is tried.
+  const SUITCASE_SHARE = 0.6;
+  // What a bulky piece, packed anyway, earns on a travel day by being worn for the journey.
   const BULK_COST = 3;
-  // Once every day has its look, the suitcase's cost counts this many times over against the
-  // looks' scores: a day styled alone pays only PIECE_COST for a new piece, as later days may
-  // share it, but once all are dressed a piece the others can stand in for is one the trip
-  // does without. With the most any one day's look may lose to that, chosen on generated trips
-  // to trade a smaller suitcase against the looks.
-  const PACKED_WEIGHT = 3;
-  const MOST_LOST_A_DAY = 5;
   // How many pieces of each category, the day's best first, a day may add to the suitcase.
   const FRESH = { top: 3, knit: 2, bottom: 2, dress: 2, outer: 2, shoes: 2, bag: 1, accessory: 2 };
   // Rounds over all days, each day restyled against the others; fewer when nothing changes.
   const ROUNDS = 4;
   // The days are styled one after another, so the first days' pieces steer the rest; the plan
   // is made again from other seeds while pieces times days stay within this much work (four
-  // plans of 14 days from 40 pieces, one from 300), and the best of them is kept.
-  const RESTART_WORK = 2240;
+  // plans of 14 days from 40 pieces, one from 300), and the best of them is kept. The steep
+  // trade is tried within the same work only, from the trip's own seed.
+  const SMALL_TRIP_WORK = 2240;
   const MOST_STARTS = 4;
   const START_SEED_STEP = 104729;
   const JITTER = 1.6;
@@ -108,13 +112,15 @@
    * preferred on the first and last day, when it travels worn; days are restyled against each
    * other until none changes, then shared pieces worn on one or two days are tried out of the
    * suitcase, and at last every packed piece, its days dressed from what stays packed. A small
-   * trip is planned from a few seeds and the best plan kept. Locked pieces are packed whatever
-   * the looks, so they cost nothing and are worn wherever they suit. `pack` is every piece of
-   * every day's look, each once, and the locked pieces that no day wears, in category order. A
-   * day that no look fits (near its warmth, with what its weather asks, in rain-friendly shoes
-   * when wet and the trip has some) gets the best look the engine gives it anyway; a day the
-   * rotation of tops leaves without any look wears the least worn ones again; a day with no look
-   * at all gets an empty list.
+   * trip is planned from a few seeds and the best plan kept, and once more with a steeper trade
+   * when its suitcase holds more than `SUITCASE_SHARE` of the pieces that the days' own best
+   * looks would take together. Locked pieces are packed whatever the looks, so they cost nothing
+   * and are worn wherever they suit. `pack` is every piece of every day's look, each once, and
+   * the locked pieces that no day wears, in category order. A day that no look fits (near its
+   * warmth, with what its weather asks, in rain-friendly shoes on a wet day whose best pair is
+   * one) gets the best look the engine gives it anyway; a day the rotation of tops leaves
+   * without any look wears the least worn ones again; a day with no look at all gets an empty
+   * list.
    */
   function plan(options) {
     const opts = isObject(options) ? options : {};
@@ -125,15 +131,38 @@
     const seed = Number.isFinite(opts.seed) ? opts.seed : 1;
     // Seed 0 keeps the pieces' pure order, which has a single plan.
     const work = Math.max(1, pieces.length * days.length);
-    const starts = seed === 0 ? 1 : Math.max(1, Math.min(MOST_STARTS, Math.floor(RESTART_WORK / work)));
-    let best = null;
-    for (let k = 0; k < starts; k++) {
-      const planner = makePlanner(pieces, days, lockedIds, maxWears, seed + k * START_SEED_STEP);
+    const starts = seed === 0 ? 1 : Math.max(1, Math.min(MOST_STARTS, Math.floor(SMALL_TRIP_WORK / work)));
+    const planWith = (trade, tries) => {
+      let best = null;
+      for (let k = 0; k < tries; k++) {
+        const planner = makePlanner(pieces, days, lockedIds, maxWears, seed + k * START_SEED_STEP, trade);
+        planner.run();
+        const worth = planner.worth();
+        if (!best || outranks(worth, best.worth)) best = { planner, worth };
+      }
+      return { result: best.planner.result(), worth: best.worth };
+    };
+    if (work > SMALL_TRIP_WORK) {
+      const planner = makePlanner(pieces, days, lockedIds, maxWears, seed, TRADE);
       planner.run();
-      const worth = planner.worth();
-      if (!best || outranks(worth, best.worth)) best = { planner, worth };
+      return planner.result();
     }
-    return best.planner.result();
+    const mild = planWith(TRADE, starts);
+    if (mild.result.pack.length <= SUITCASE_SHARE * ownLooksUnion(pieces, days) + 1e-9) return mild.result;
+    // Kept only when its suitcase is smaller and its days fit as well.
+    const steep = planWith(STEEP_TRADE, 1);
+    const fitsAsWell = steep.worth.broken <= mild.worth.broken && steep.worth.missed <= mild.worth.missed + 1e-9;
+    return fitsAsWell && steep.result.pack.length < mild.result.pack.length ? steep.result : mild.result;
+  }
+
+  // How many pieces the days' own best looks, each looked for alone, take together.
+  function ownLooksUnion(pieces, days) {
+    const own = new Set();
+    for (const day of days) {
+      const look = engine.suggest({ items: pieces, weather: day.weather, occasion: day.occasion, date: day.date, seed: 0, count: 1 })[0];
+      if (look) for (const p of look.items) own.add(p.id);
+    }
+    return own.size;
   }
 
   // Plans compared: fewer days breaking the rotation, then fewer days missed, then the looks'
@@ -141,7 +170,7 @@
   const outranks = (a, b) => a.broken !== b.broken ? a.broken < b.broken
     : a.missed !== b.missed ? a.missed < b.missed : a.value > b.value + 1e-9;
 
-  function makePlanner(pieces, days, lockedIds, maxWears, seed) {
+  function makePlanner(pieces, days, lockedIds, maxWears, seed, trade) {
     const n = pieces.length;
     const count = days.length;
     const indexOf = new Map(pieces.map((p, i) => [p.id, i]));
@@ -178,7 +207,7 @@
     // another day costs one more in the suitcase; a bulky piece packed for other days, worn on
     // a travel day, leaves the suitcase for that journey.
     function bonusFor(i, d) {
-      if (!packedElsewhere(i, d)) return -PIECE_COST;
+      if (!packedElsewhere(i, d)) return -trade.pieceCost;
       return bulky[i] && (travelMask & dayBit(d)) !== 0 ? BULK_COST : 0;
     }
 
@@ -193,6 +222,12 @@
           inPool[i] = 1;
           fresh++;
         }
+      }
+      // A wet day that should keep its feet dry finds its best rain-friendly pair here, rather
+      // than in a search of every piece.
+      if (dryFeet[d]) {
+        const dry = ranked[d].shoes.find((i) => pieces[i].rain && offered(i, d));
+        if (dry !== undefined) inPool[dry] = 1;
       }
       const pool = [];
       for (let i = 0; i < n; i++) if (inPool[i]) pool.push(i);
@@ -284,7 +319,7 @@
       let cost = 0;
       for (let i = 0; i < n; i++) {
         if (!worn[i] || locked[i]) continue;
-        cost += PIECE_COST;
+        cost += trade.pieceCost;
         if (bulky[i]) for (const d of journeys) if (!(worn[i] & dayBit(d))) cost += BULK_COST;
       }
       return cost;
@@ -357,7 +392,7 @@
       // one the others can stand in for.
       tryLeavingOut(packedPieces((i) => !rotating[i] && bitCount(worn[i]) <= 2), styleDay, 1, Infinity);
       settle();
-      tryLeavingOut(packedPieces(() => true), styleFromPacked, PACKED_WEIGHT, MOST_LOST_A_DAY);
+      tryLeavingOut(packedPieces(() => true), styleFromPacked, trade.packedWeight, trade.mostLost);
       settle(true);
     }
 
@@ -399,7 +434,7 @@
     function worth() {
       let broken = 0;
       let missed = 0;
-      let value = -PACKED_WEIGHT * suitcaseCost();
+      let value = -trade.packedWeight * suitcaseCost();
       for (let d = 0; d < count; d++) {
         if (breaksRotation(d)) broken++;
         missed += misses(looks[d], d);
@@ -437,7 +472,7 @@
     const rotationAllows = (p) => ROTATING.indexOf(p.category) < 0 ||
       (others(p.id).length < maxWears && others(p.id).every((d) => Math.abs(d - index) > 1));
     const bonus = {};
-    for (const p of pieces) if (!lockedIds.has(p.id) && !wornOn.has(p.id)) bonus[p.id] = -PIECE_COST;
+    for (const p of pieces) if (!lockedIds.has(p.id) && !wornOn.has(p.id)) bonus[p.id] = -TRADE.pieceCost;
     const day = days[index];
     const ask = (from) => engine.suggest({
       items: from, weather: day.weather, occasion: day.occasion, date: day.date, bonus,
