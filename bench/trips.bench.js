@@ -124,18 +124,20 @@ async function measureSet(set) {
 function report(set, m) {
   console.log(`\n${set.name} set: wardrobe seeds ${set.wardrobes.join(', ')}; trip seeds ${set.trips.join(', ')}; ` +
     `${m.rows.length} trips, ${m.dayCount} days`);
-  console.log('                      suitcase / own looks (fresh seed a day)            (one seed)      score given');
-  console.log('                      pieces   median  overall  worst  at most 60 %   median  worst   up a day');
+  console.log('                      suitcase / own looks (fresh seed a day)            (one seed)                    score given');
+  console.log('                      pieces   median  overall  worst  at most 60 %   median  worst  at most 60 %   up a day');
   const sum = (list) => list.reduce((a, b) => a + b, 0);
   const line = (label, rows) => {
     const fresh = rows.map((r) => r.pack / r.fresh);
     const same = rows.map((r) => r.pack / r.same);
     const overall = sum(rows.map((r) => r.pack)) / sum(rows.map((r) => r.fresh));
     const within = fresh.filter((x) => x <= 0.6).length;
+    const sameWithin = same.filter((x) => x <= 0.6).length;
     const givenUp = rows.flatMap((r) => r.givenUp);
     console.log(`  ${label.padEnd(18)} ${median(rows.map((r) => r.pack)).toFixed(0).padStart(6)}  ${pct(median(fresh))}  ${pct(overall)} ` +
       `${pct(Math.max(...fresh))}   ${String(within).padStart(4)} of ${String(rows.length).padEnd(4)} ${pct(median(same))} ` +
-      `${pct(Math.max(...same))}   ${(sum(givenUp) / givenUp.length).toFixed(2).padStart(6)}`);
+      `${pct(Math.max(...same))}   ${String(sameWithin).padStart(4)} of ${String(rows.length).padEnd(4)} ` +
+      `${(sum(givenUp) / givenUp.length).toFixed(2).padStart(6)}`);
   };
   line('all', m.rows);
   const over = m.rows.filter((r) => r.pack / r.fresh > 0.6);
