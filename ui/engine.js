@@ -1031,6 +1031,13 @@
       pNeutral[p] = (b >= 0 ? neutralBits[b] : 0) | (a >= 0 ? neutralBits[a] : 0);
     }
 
+    // No bag and accessory pair adds more than its own points and the most the colour terms can
+    // give (one accent, black with a light neutral, the base's contrast); the warmth term only
+    // takes away. Shoes whose look cannot beat its group's best even so skip the pairs.
+    let pairMost = -Infinity;
+    for (let p = 0; p < pairCount; p++) pairMost = Math.max(pairMost, pScore[p] + pBagBonus[p] + pAccBonus[p]);
+    const COLOUR_MOST = 3 + 0.4;
+
     // The best look of each (base, knit option) group: all its looks share one key.
     const groupCount = baseCount * knits.index.length;
     const bestScore = new Float64Array(groupCount).fill(-Infinity);
@@ -1113,6 +1120,10 @@
               else if (h1 < 0) h1 = as;
             }
 
+            if (s3 + pairMost + 1.4 * (COLOUR_MOST + contrast) < bestScore[group] - 1e-9) {
+              seq++;
+              continue;
+            }
             let best = -Infinity;
             let bestP = -1;
             for (let p = 0; p < pairCount; p++) {

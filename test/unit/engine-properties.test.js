@@ -122,6 +122,7 @@ test('the fast search gives exactly the looks and scores of the plain search', (
       date: r.chance(0.8) ? R.randomDate(r) : undefined,
       locked: r.chance(0.4) ? r.subset(items, 0.1).map((p) => p.id) : [],
       used: r.chance(0.3) ? Object.fromEntries(r.subset(items, 0.2).map((p) => [p.id, r.int(1, 3)])) : undefined,
+      bonus: r.chance(0.3) ? Object.fromEntries(r.subset(items, 0.3).map((p) => [p.id, r.oneOf([-2, -3, 3, 0.5])])) : undefined,
       seed: r.chance(0.25) ? 0 : r.int(0, 1e9),
       count: r.int(0, 6),
       unit: r.oneOf(['C', 'F']),

@@ -59,6 +59,9 @@ function plainItemScore(item, ctx) {
     if (['top', 'knit', 'bottom', 'dress'].includes(item.category)) score -= 2.2 * n;
     else score -= 0.6 * n;
   }
+  // 9. the caller's own points for the piece (a trip's planner favours what is packed)
+  const bonus = ctx.bonus && Object.prototype.hasOwnProperty.call(ctx.bonus, item.id) ? ctx.bonus[item.id] : 0;
+  if (Number.isFinite(bonus)) score += bonus;
   return score;
 }
 
@@ -66,7 +69,7 @@ function plainSuggest(options) {
   const pieces = (options.items || []).filter((i) => engine.CATEGORY_IDS.includes(i.category) && !i.archived);
   const wx = engine.analyseWeather(options.weather);
   const occasion = options.occasion || 'everyday';
-  const ctx = { wx, occasion, date: options.date, used: options.used || {} };
+  const ctx = { wx, occasion, date: options.date, used: options.used || {}, bonus: options.bonus || {} };
   const seed = options.seed == null ? Date.now() : options.seed;
   const random = engine.rng(seed);
   const jitter = seed === 0 ? 0 : 1.6;
