@@ -293,6 +293,26 @@
     hist[c * DIRECTIONS + ((low + 1) % DIRECTIONS)] += magnitude * part;
   }
 
+  // A cell's light: the mean of its channels.
+  const lightOf = (grid, i) => (grid.red[i] + grid.green[i] + grid.blue[i]) / 3;
+
+  // Where the surface's light changes and in which direction, on cells × cells over the box: a
+  // gradient's vote for each garment cell whose four neighbours are garment too.
+  function surfaceDirections(grid, box, cells) {
+    const { w, h } = grid;
+    const { mask, x0, y0, x1, y1 } = box;
+    const hist = new Float64Array(cells * cells * DIRECTIONS);
+    for (let y = Math.max(1, y0); y <= Math.min(h - 2, y1); y++) {
+      for (let x = Math.max(1, x0); x <= Math.min(w - 2, x1); x++) {
+        const i = y * w + x;
+        if (mask[i] && mask[i - 1] && mask[i + 1] && mask[i - w] && mask[i + w]) {
+          vote(hist, cells, box, x, y, lightOf(grid, i + 1) - lightOf(grid, i - 1), lightOf(grid, i + w) - lightOf(grid, i - w));
+        }
+      }
+    }
+    return hist;
+  }
+
   // Each value as its share of the histogram's total.
   function shares(hist) {
     const total = hist.reduce((a, b) => a + b, 0);
@@ -304,7 +324,7 @@
   // mean and largest against the garment's size, how even, its spread over eight steps of the
   // largest, and the thickest along each band of rows and of columns.
   function thickness(box, w, h) {
-    const { mask, area, x0, y0, x1, y1, bw, bh } = box;
+    const { mask, area, x0, y0, bw, bh } = box;
     const far = new Float32Array(mask.length);
     for (let i = 0; i < far.length; i++) far[i] = mask[i] ? Infinity : 0;
     const at = (x, y) => (x < 0 || y < 0 || x >= w || y >= h ? 0 : far[y * w + x]);
@@ -439,7 +459,7 @@
     const { mask } = box;
     const around = [-w - 1, -w, -w + 1, 1, w + 1, w, w - 1, -1];
     const lum = new Float32Array(mask.length);
-    for (let i = 0; i < lum.length; i++) lum[i] = (grid.red[i] + grid.green[i] + grid.blue[i]) / 3;
+    for (let i = 0; i < lum.length; i++) lum[i] = lightOf(grid, i);
     const hist = new Float64Array(WEAVE_BINS);
     for (let y = 1; y < h - 1; y++) {
       for (let x = 1; x < w - 1; x++) {
@@ -659,7 +679,7 @@
     let pale = 0;
     let steps = 0;
     let stepCount = 0;
-    const lum = (i) => (grid.red[i] + grid.green[i] + grid.blue[i]) / 3;
+    const lum = (i) => lightOf(grid, i);
     for (let i = 0; i < mask.length; i++) {
       if (!mask[i]) continue;
       const l = lum(i);
@@ -694,18 +714,14 @@
     // Where the surface's light changes and in which direction (seams, zips, quilting, laces),
     // and the same for the outline's coverage, each on cells over the box: the share of all
     // its gradient that falls in each cell and direction.
-    const texture = new Float64Array(TEXTURE_CELLS * TEXTURE_CELLS * DIRECTIONS);
     const edge = new Float64Array(OUTLINE_CELLS * OUTLINE_CELLS * DIRECTIONS);
     for (let y = Math.max(1, y0); y <= Math.min(h - 2, y1); y++) {
       for (let x = Math.max(1, x0); x <= Math.min(w - 2, x1); x++) {
         const i = y * w + x;
         vote(edge, OUTLINE_CELLS, box, x, y, cover[i + 1] - cover[i - 1], cover[i + w] - cover[i - w]);
-        if (mask[i] && mask[i - 1] && mask[i + 1] && mask[i - w] && mask[i + w]) {
-          vote(texture, TEXTURE_CELLS, box, x, y, lum(i + 1) - lum(i - 1), lum(i + w) - lum(i - w));
-        }
       }
     }
-    for (const hist of [texture, edge]) shares(hist).forEach(put);
+    for (const hist of [surfaceDirections(grid, box, TEXTURE_CELLS), edge]) shares(hist).forEach(put);
 
     // The thickness, the moments, the outline's directions once more, the hues; the weave on both
     // grids, and the surface's directions on the finer one.
@@ -723,19 +739,7 @@
       weave(grid, box).forEach(put);
       weave(fine, fineBox).forEach(put);
     }
-    const surface = new Float64Array(FINE_TEXTURE_CELLS * FINE_TEXTURE_CELLS * DIRECTIONS);
-    const fm = fineBox.mask;
-    const fw = fine.w;
-    const fineLum = (i) => (fine.red[i] + fine.green[i] + fine.blue[i]) / 3;
-    for (let y = 1; y < fine.h - 1; y++) {
-      for (let x = 1; x < fw - 1; x++) {
-        const i = y * fw + x;
-        if (fm[i] && fm[i - 1] && fm[i + 1] && fm[i - fw] && fm[i + fw]) {
-          vote(surface, FINE_TEXTURE_CELLS, fineBox, x, y, fineLum(i + 1) - fineLum(i - 1), fineLum(i + fw) - fineLum(i - fw));
-        }
-      }
-    }
-    shares(surface).forEach(put);
+    shares(surfaceDirections(fine, fineBox, FINE_TEXTURE_CELLS)).forEach(put);
     return out;
   }
 

@@ -1484,7 +1484,10 @@
     // The band's own floor leaves 1 − EXPLAINED of itself unexplained; beyond that, each pixel
     // counted stands for four.
     const bitten = (4 * Math.max(0, unexplained - (1 - EXPLAINED) * grid)) / Math.max(1, kept);
-    return { kept: kept / n, frameKept: edgeKept / edge, apart: kept < n ? apart / (n - kept) : 0, bitten, thin: thinShare(labels, w, h, kept), straight: straightShare(labels, w, h) };
+    return {
+      kept: kept / n, frameKept: edgeKept / edge, apart: kept < n ? apart / (n - kept) : 0, bitten,
+      thin: thinShare(labels, w, h, kept), straight: straightShare(labels, w, h),
+    };
   });
 
   // The share of the kept pixels that an opening by THIN of the shorter side takes away: the
@@ -1555,9 +1558,9 @@
   // Whether those measures make the cut-out doubtful: their doubts (DOUBT) added up come to more
   // than nothing. The frame's edge kept (floor that runs off the picture was kept, or the
   // garment was cut where the frame cuts it; by its square root, so a little counts), mixtures
-  // that barely tell floor from garment, a part
-  // of the garment taken away in colours the band does not hold, thin strips kept and a
-  // straight outline each add to it; mixtures far apart take from it.
+  // that barely tell floor from garment, a part of the garment taken away in colours the band
+  // does not hold, thin strips kept and a straight outline each add to it; mixtures far apart
+  // take from it.
   const doubtful = (d) => Boolean(d) && DOUBT.start + DOUBT.frameKept * Math.sqrt(d.frameKept) + DOUBT.apart * d.apart +
     DOUBT.bitten * d.bitten + DOUBT.thin * d.thin + DOUBT.straight * d.straight > 0;
 

@@ -132,27 +132,24 @@
     // Seed 0 keeps the pieces' pure order, which has a single plan.
     const work = Math.max(1, pieces.length * days.length);
     const starts = seed === 0 ? 1 : Math.max(1, Math.min(MOST_STARTS, Math.floor(SMALL_TRIP_WORK / work)));
+    // The best of `tries` plans with this trade; its worth is weighed only where plans are compared.
     const planWith = (trade, tries) => {
       let best = null;
       for (let k = 0; k < tries; k++) {
         const planner = makePlanner(pieces, days, lockedIds, maxWears, seed + k * START_SEED_STEP, trade);
         planner.run();
-        const worth = planner.worth();
-        if (!best || outranks(worth, best.worth)) best = { planner, worth };
+        if (!best || outranks(planner.worth(), best.worth())) best = planner;
       }
-      return { result: best.planner.result(), worth: best.worth };
+      return best;
     };
-    if (work > SMALL_TRIP_WORK) {
-      const planner = makePlanner(pieces, days, lockedIds, maxWears, seed, TRADE);
-      planner.run();
-      return planner.result();
-    }
     const mild = planWith(TRADE, starts);
-    if (mild.result.pack.length <= SUITCASE_SHARE * ownLooksUnion(pieces, days) + 1e-9) return mild.result;
+    const mildResult = mild.result();
+    if (work > SMALL_TRIP_WORK || mildResult.pack.length <= SUITCASE_SHARE * ownLooksUnion(pieces, days) + 1e-9) return mildResult;
     // Kept only when its suitcase is smaller and its days fit as well.
     const steep = planWith(STEEP_TRADE, 1);
-    const fitsAsWell = steep.worth.broken <= mild.worth.broken && steep.worth.missed <= mild.worth.missed + 1e-9;
-    return fitsAsWell && steep.result.pack.length < mild.result.pack.length ? steep.result : mild.result;
+    const steepResult = steep.result();
+    const fitsAsWell = steep.worth().broken <= mild.worth().broken && steep.worth().missed <= mild.worth().missed + 1e-9;
+    return fitsAsWell && steepResult.pack.length < mildResult.pack.length ? steepResult : mildResult;
   }
 
   // How many pieces the days' own best looks, each looked for alone, take together.
@@ -251,8 +248,8 @@
     const dryFeet = days.map((day) => {
       const wx = engine.analyseWeather(day.weather);
       if (!(wx.rainy || wx.snowy) || !shoes.length) return false;
-      const score = (p) => engine.pieceScore(p, day);
-      return shoes.reduce((best, p) => (score(p) > score(best) ? p : best)).rain;
+      const scores = shoes.map((p) => engine.pieceScore(p, day));
+      return shoes[scores.indexOf(Math.max(...scores))].rain;
     });
     const wetFeet = (items, d) => (dryFeet[d] && items.some((p) => p.category === 'shoes' && !p.rain) ? WET_FEET : 0);
 
@@ -431,7 +428,10 @@
       };
     }
 
+    // Weighed once, after `run`: the plan no longer changes.
+    let weighed = null;
     function worth() {
+      if (weighed) return weighed;
       let broken = 0;
       let missed = 0;
       let value = -trade.packedWeight * suitcaseCost();
@@ -440,7 +440,8 @@
         missed += misses(looks[d], d);
         value += lookScore(looks[d], d);
       }
-      return { broken, missed, value };
+      weighed = { broken, missed, value };
+      return weighed;
     }
 
     return { run, result, worth };
